@@ -1,0 +1,82 @@
+// Cost of one steady-state tick with its render, and of the pure text and colour helpers.
+#include "Countdown.h"
+#include "FakeClock.h"
+#include "Preferences.h"
+#include "RecordingCues.h"
+#include "TimeText.h"
+#include "WarningColor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+using namespace quelvaro;
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void *operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+
+// A tick that shows no new second: the common case, four out of five ticks.
+static void BM_TickSteady(benchmark::State &state)
+{
+    Preferences prefs;
+    prefs.setTotalSec(1'000'000);
+    test::FakeClock clock;
+    SilentCuePlayer cues;
+    Countdown cd(prefs, clock, cues);
+    cd.resetRemainingToTotal();
+    cd.start();
+    clock.advance(300); // mid-second: the following ticks keep the text
+    const long before = allocations.load();
+    for (auto _ : state) {
+        cd.tick();
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs/tick"] = benchmark::Counter(double(allocations.load() - before),
+                                                       benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TickSteady);
+
+// Ticks at the real 200 ms cadence inside the warning zone: text changes once
+// a second, colour on every tick.
+static void BM_TickWarningZone(benchmark::State &state)
+{
+    Preferences prefs;
+    prefs.setTotalSec(1'000'000);
+    prefs.setWarnPercent(100);
+    test::FakeClock clock;
+    SilentCuePlayer cues;
+    Countdown cd(prefs, clock, cues);
+    cd.resetRemainingToTotal();
+    cd.start();
+    const long before = allocations.load();
+    for (auto _ : state)
+        clock.advance(Countdown::TickIntervalMs);
+    state.counters["allocs/tick"] = benchmark::Counter(double(allocations.load() - before),
+                                                       benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TickWarningZone);
+
+static void BM_Fmt(benchmark::State &state)
+{
+    double s = 3599.4;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fmt(s));
+        s += 0.2;
+    }
+}
+BENCHMARK(BM_Fmt);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,144 @@
+#include "Shell.h"
+
+#include "AppIdentity.h"
+#include "WindowHost.h"
+
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QThread>
+
+#include <cstdio>
+
+namespace quelvaro::shell {
+
+namespace {
+
+constexpr QSize WindowSize{380, 220};
+constexpr QSize MinimumWindowSize{110, 56};
+
+// Files dragged onto the window are refused here and never reach the view.
+class DropGuard final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            event->ignore();
+            return true;
+        case QEvent::DragLeave:
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+};
+
+int failStartup(const QString &what)
+{
+    std::fprintf(stderr, "%s: start-up failed: %s\n", identity::ProductName, qPrintable(what));
+    std::fflush(stderr);
+    return StartupFailureExitCode;
+}
+
+} // namespace
+
+void prepareProcess()
+{
+    // Per-pixel alpha must be requested before the first window exists.
+    QQuickWindow::setDefaultAlphaBuffer(true);
+    // Geometry follows the monitor the window is on (per-monitor DPI v2 on Windows).
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+void configureApplication(QGuiApplication &app)
+{
+    QThread::currentThread()->setObjectName(QStringLiteral("main"));
+    app.setApplicationName(QString::fromLatin1(identity::ProductName));
+    app.setApplicationDisplayName(QString::fromLatin1(identity::ProductName));
+    app.setApplicationVersion(QString::fromLatin1(identity::Version));
+    app.setDesktopFileName(QString::fromLatin1(identity::ApplicationId));
+    app.setQuitOnLastWindowClosed(true);
+
+    QIcon icon;
+    for (const char *file : {":/icons/32x32.png", ":/icons/128x128.png", ":/icons/128x128@2x.png"})
+        icon.addFile(QString::fromLatin1(file));
+    app.setWindowIcon(icon);
+}
+
+std::unique_ptr<QQuickWindow> createMainWindow()
+{
+    auto window = std::make_unique<QQuickWindow>();
+    window->setObjectName(QString::fromLatin1(identity::MainWindowLabel));
+    window->setTitle(QString::fromLatin1(identity::MainWindowTitle));
+    // No maximize button hint: the system maximize command stays disabled.
+    window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint
+                     | Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint
+                     | Qt::WindowCloseButtonHint);
+    window->setColor(Qt::transparent);
+    window->resize(WindowSize);
+    window->setMinimumSize(MinimumWindowSize);
+    window->installEventFilter(new DropGuard(window.get()));
+    return window;
+}
+
+LoadedView loadView(QQmlEngine &engine, QQuickWindow &window, const QUrl &startPage)
+{
+    LoadedView result;
+    QQmlComponent component(&engine, startPage, QQmlComponent::PreferSynchronous);
+    if (component.isError() || !component.isReady()) {
+        result.error = QStringLiteral("the view cannot be loaded: %1")
+                           .arg(component.errorString().trimmed());
+        return result;
+    }
+    std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+    auto *item = qobject_cast<QQuickItem *>(root.get());
+    if (item)
+        item->setParentItem(window.contentItem());
+    if (root)
+        component.completeCreate();
+    if (!item || component.isError()) {
+        result.error = QStringLiteral("the view cannot be created: %1")
+                           .arg(component.isError() ? component.errorString().trimmed()
+                                                    : QStringLiteral("its root is not an item"));
+        return result;
+    }
+    result.root = std::move(root);
+    return result;
+}
+
+int run(QGuiApplication &app, const QUrl &startPage, const BridgeInstaller &installBridge)
+{
+    std::unique_ptr<QQuickWindow> window = createMainWindow();
+    if (!window)
+        return failStartup(QStringLiteral("the main window cannot be created"));
+
+    WindowHost host(*window);
+    if (installBridge)
+        installBridge(&host);
+
+    QQmlEngine engine;
+    LoadedView view = loadView(engine, *window, startPage);
+    if (!view.root) {
+        window->hide();
+        return failStartup(view.error);
+    }
+
+    const int status = app.exec();
+    // The view goes before the window it lives in.
+    view.root.reset();
+    return status;
+}
+
+} // namespace quelvaro::shell

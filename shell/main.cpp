@@ -1,0 +1,20 @@
+#include "Shell.h"
+
+#include "Overlay.h"
+
+#include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
+
+int main(int argc, char *argv[])
+{
+    // The program reads no arguments of its own, and none reach Qt either.
+    int qtArgc = argc > 0 ? 1 : 0;
+    quelvaro::shell::prepareProcess();
+    QGuiApplication app(qtArgc, argv);
+    quelvaro::shell::configureApplication(app);
+    return quelvaro::shell::run(app, quelvaro::Overlay::startPage(), [](quelvaro::WindowHost *host) {
+        quelvaro::Overlay::installHost(host);
+    });
+}

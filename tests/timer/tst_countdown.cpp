@@ -1,0 +1,477 @@
+#include "Countdown.h"
+#include "FakeClock.h"
+#include "Preferences.h"
+#include "RecordingCues.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quelvaro;
+using quelvaro::test::FakeClock;
+using quelvaro::test::RecordingCues;
+
+namespace {
+
+// The engine as the view holds it, on a fake clock, after the start-up render.
+struct Rig
+{
+    explicit Rig(qint64 totalSec = 600, bool overtime = true)
+    {
+        prefs.setTotalSec(totalSec);
+        prefs.setOvertime(overtime);
+        cd.resetRemainingToTotal();
+        cd.render();
+    }
+    Preferences prefs;
+    FakeClock clock;
+    RecordingCues cues{clock};
+    Countdown cd{prefs, clock, cues};
+};
+
+enum Flag { Over = 1, Overtime = 2, Running = 4, Paused = 8, Idle = 16 };
+
+int flagsOf(const Countdown &cd)
+{
+    return (cd.over() ? Over : 0) | (cd.overtime() ? Overtime : 0) | (cd.running() ? Running : 0)
+        | (cd.paused() ? Paused : 0) | (cd.idle() ? Idle : 0);
+}
+
+enum class Situation {
+    FullDuration,
+    CountingDown,
+    CountingInOvertime,
+    PausedBeforeZero,
+    PausedInOvertime,
+    StoppedAtZero,
+    PausedWithLessThanHalfASecond,
+};
+
+// Drives a 5 s countdown into the named situation.
+void enter(Rig &rig, Situation s)
+{
+    switch (s) {
+    case Situation::FullDuration:
+        break;
+    case Situation::CountingDown:
+        rig.cd.start();
+        rig.clock.advance(1000);
+        break;
+    case Situation::CountingInOvertime:
+        rig.cd.start();
+        rig.clock.advance(7000);
+        break;
+    case Situation::PausedBeforeZero:
+        rig.cd.start();
+        rig.clock.advance(2000);
+        rig.cd.pause();
+        break;
+    case Situation::PausedInOvertime:
+        rig.cd.start();
+        rig.clock.advance(7000);
+        rig.cd.pause();
+        break;
+    case Situation::StoppedAtZero:
+        rig.prefs.setOvertime(false);
+        rig.cd.start();
+        rig.clock.advance(5200);
+        break;
+    case Situation::PausedWithLessThanHalfASecond:
+        rig.cd.start();
+        rig.clock.advance(4600);
+        rig.cd.pause();
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Situation)
+
+class CountdownTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void situations_data();
+    void situations();
+    void startRendersAtOnceAndTicksEvery200ms();
+    void timeAcrossPauses();
+    void runShorterThanATickStillCounts();
+    void classicStop();
+    void startAfterClassicStop_data();
+    void startAfterClassicStop();
+    void overtimeCountsUpAndAlarmsOnce();
+    void resumeInOvertimeHasNoSecondAlarm();
+    void overtimeSwitchedOffWhileCountingUp();
+    void resetDuringBlink();
+    void startDuringBlink();
+    void pauseAfterEndBeforeTick_data();
+    void pauseAfterEndBeforeTick();
+    void durationChangeWhileRunning();
+    void durationChangeWhilePaused();
+    void durationChangeDuringBlink();
+    void durationIsClamped();
+    void lateTicksKeepTime();
+    void steadyTicksAnnounceOnlyChanges();
+    void tickBeepsForTenSeconds();
+};
+
+void CountdownTest::situations_data()
+{
+    QTest::addColumn<Situation>("situation");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("stopped at the full duration") << Situation::FullDuration << int(Idle);
+    QTest::newRow("counting down") << Situation::CountingDown << int(Running);
+    QTest::newRow("counting in overtime") << Situation::CountingInOvertime
+                                          << int(Running | Over | Overtime);
+    QTest::newRow("paused before zero") << Situation::PausedBeforeZero << int(Paused);
+    QTest::newRow("paused in overtime") << Situation::PausedInOvertime << int(Idle | Over | Overtime);
+    QTest::newRow("stopped at zero") << Situation::StoppedAtZero << int(Idle | Over);
+    QTest::newRow("paused with 0.4 s left") << Situation::PausedWithLessThanHalfASecond
+                                            << int(Paused);
+}
+
+void CountdownTest::situations()
+{
+    QFETCH(Situation, situation);
+    QFETCH(int, flags);
+    Rig rig(5);
+    enter(rig, situation);
+    QCOMPARE(flagsOf(rig.cd), flags);
+    // The ticker exists exactly while running.
+    QCOMPARE(rig.cd.hasTicker(), rig.cd.running());
+}
+
+void CountdownTest::startRendersAtOnceAndTicksEvery200ms()
+{
+    Rig rig;
+    QSignalSpy rendered(&rig.cd, &Countdown::rendered);
+    rig.cd.start();
+    QCOMPARE(rendered.count(), 1);
+    QVERIFY(rig.cd.running());
+    rig.clock.advance(199);
+    QCOMPARE(rendered.count(), 1);
+    rig.clock.advance(1);
+    QCOMPARE(rendered.count(), 2);
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("10:00"));
+    rig.clock.advance(200); // 0.4 s gone: still 10:00
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("10:00"));
+    rig.clock.advance(200); // third tick, 0.6 s gone
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("09:59"));
+}
+
+void CountdownTest::timeAcrossPauses()
+{
+    Rig rig(600);
+    rig.cd.start();
+    rig.clock.advance(3000);
+    rig.cd.pause();
+    rig.clock.advance(60000);
+    QCOMPARE(rig.cd.remaining(), 597.0);
+    rig.cd.start();
+    rig.clock.jump(2000); // however late the ticks ran
+    rig.cd.pause();
+    QVERIFY(qAbs(rig.cd.remaining() - 595.0) < 0.005);
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("09:55"));
+}
+
+void CountdownTest::runShorterThanATickStillCounts()
+{
+    Rig rig(600);
+    for (int i = 0; i < 10; ++i) {
+        rig.cd.toggle();
+        QVERIFY(rig.cd.running());
+        rig.clock.advance(150);
+        rig.cd.toggle();
+        QVERIFY(!rig.cd.running());
+    }
+    QCOMPARE(rig.cd.remaining(), 598.5);
+    QVERIFY(rig.cues.cues.empty());
+}
+
+void CountdownTest::classicStop()
+{
+    Rig rig(2, false);
+    rig.cd.start();
+    rig.clock.advance(1900); // ticks up to 1.8 s
+    QVERIFY(rig.cd.running());
+    rig.clock.jump(250); // the next tick comes at 2.15 s, 0.15 s past the end...
+    QCOMPARE(rig.cd.remaining(), 0.0); // ...yet the stop is at exactly zero
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("00:00"));
+    QCOMPARE(flagsOf(rig.cd), int(Idle | Over));
+    QVERIFY(!rig.cd.hasTicker());
+    QCOMPARE(rig.cues.count("alarm"), 1);
+    QCOMPARE(rig.cd.digitColor(), QColor(255, 79, 79));
+
+    // Blink: on from 0.4 to 0.8 s after the stop, ..., 7.6 to 8.0 s; gone after 8.4 s.
+    QVERIFY(rig.cd.hasBlinkTimer());
+    QVERIFY(!rig.cd.blink());
+    for (int phase = 0; phase < 20; ++phase) {
+        rig.clock.advance(phase == 0 ? 600 : 400); // the middle of each 400 ms phase
+        QCOMPARE(rig.cd.blink(), phase % 2 == 0);
+    }
+    // At 8.2 s: off, timer still there for the 21st firing.
+    QVERIFY(rig.cd.hasBlinkTimer());
+    rig.clock.advance(400); // 8.6 s
+    QVERIFY(!rig.cd.blink());
+    QVERIFY(!rig.cd.hasBlinkTimer());
+    QCOMPARE(rig.clock.liveTimers(), 0);
+    QCOMPARE(rig.cues.count("alarm"), 1);
+    QCOMPARE(flagsOf(rig.cd), int(Idle | Over));
+}
+
+void CountdownTest::startAfterClassicStop_data()
+{
+    QTest::addColumn<bool>("overtimeOnAtStart");
+    QTest::newRow("overtime still off") << false;
+    QTest::newRow("overtime switched on") << true;
+}
+
+void CountdownTest::startAfterClassicStop()
+{
+    QFETCH(bool, overtimeOnAtStart);
+    Rig rig(5, false);
+    rig.cd.start();
+    rig.clock.advance(5000);
+    QCOMPARE(rig.cd.remaining(), 0.0);
+    QCOMPARE(rig.cues.count("alarm"), 1);
+
+    rig.prefs.setOvertime(overtimeOnAtStart);
+    rig.cd.start();
+    QVERIFY(!rig.cd.hasBlinkTimer());
+    QVERIFY(!rig.cd.blink());
+    if (overtimeOnAtStart) {
+        // Counts up from +00:00 as overtime, with no alarm.
+        QCOMPARE(rig.cd.remaining(), 0.0);
+        rig.clock.advance(1000);
+        QCOMPARE(rig.cd.timeText(), QStringLiteral("+00:01"));
+        QCOMPARE(flagsOf(rig.cd), int(Running | Over | Overtime));
+        QCOMPARE(rig.cues.count("alarm"), 1);
+    } else {
+        // From the full duration, with the alarm armed again.
+        QCOMPARE(rig.cd.remaining(), 5.0);
+        QCOMPARE(rig.cd.timeText(), QStringLiteral("00:05"));
+        rig.clock.advance(5000);
+        QCOMPARE(rig.cues.count("alarm"), 2);
+        QCOMPARE(rig.cd.remaining(), 0.0);
+    }
+}
+
+void CountdownTest::overtimeCountsUpAndAlarmsOnce()
+{
+    Rig rig(2, true);
+    rig.cd.start();
+    rig.clock.advance(2000); // the tick at the end instant
+    QCOMPARE(rig.cues.count("alarm"), 1);
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("00:00")); // exactly zero: no "+"
+    QCOMPARE(flagsOf(rig.cd), int(Running | Over));
+    rig.clock.advance(200);
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("+00:00"));
+    QCOMPARE(flagsOf(rig.cd), int(Running | Over | Overtime));
+    rig.clock.advance(200); // -0.4 s
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("+00:00"));
+    rig.clock.advance(200); // -0.6 s
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("+00:01"));
+    rig.clock.advance(60000);
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("+01:01"));
+    QCOMPARE(rig.cues.count("alarm"), 1);
+    QCOMPARE(rig.cd.digitColor(), QColor(255, 79, 79));
+}
+
+void CountdownTest::resumeInOvertimeHasNoSecondAlarm()
+{
+    Rig rig(2, true);
+    rig.cd.start();
+    rig.clock.advance(5000);
+    rig.cd.pause();
+    QCOMPARE(rig.cd.remaining(), -3.0);
+    rig.clock.advance(10000);
+    rig.cd.start();
+    rig.clock.advance(2000);
+    QCOMPARE(rig.cd.remaining(), -5.0);
+    QCOMPARE(rig.cues.count("alarm"), 1);
+}
+
+void CountdownTest::overtimeSwitchedOffWhileCountingUp()
+{
+    Rig rig(2, true);
+    rig.cd.start();
+    rig.clock.advance(4000);
+    rig.prefs.setOvertime(false);
+    rig.clock.advance(1000);
+    QVERIFY(rig.cd.running());
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("+00:03"));
+    rig.cd.pause();
+    rig.cd.start(); // with overtime off a start below zero begins again
+    QCOMPARE(rig.cd.remaining(), 2.0);
+}
+
+void CountdownTest::resetDuringBlink()
+{
+    Rig rig(1, false);
+    rig.cd.start();
+    rig.clock.advance(1000 + 600); // stop, then the first dim phase
+    QVERIFY(rig.cd.blink());
+    rig.cd.reset();
+    QVERIFY(!rig.cd.blink());
+    QVERIFY(!rig.cd.hasBlinkTimer());
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("00:01"));
+    QCOMPARE(flagsOf(rig.cd), int(Idle));
+    QVERIFY(!rig.cd.alarmFired());
+    QCOMPARE(rig.clock.liveTimers(), 0);
+}
+
+void CountdownTest::startDuringBlink()
+{
+    Rig rig(1, false);
+    rig.cd.start();
+    rig.clock.advance(1000 + 600);
+    QVERIFY(rig.cd.blink());
+    rig.cd.start();
+    QVERIFY(!rig.cd.blink());
+    QVERIFY(!rig.cd.hasBlinkTimer());
+    QCOMPARE(rig.cd.remaining(), 1.0);
+    QVERIFY(rig.cd.running());
+}
+
+void CountdownTest::pauseAfterEndBeforeTick_data()
+{
+    QTest::addColumn<bool>("overtime");
+    QTest::newRow("overtime on") << true;
+    QTest::newRow("overtime off") << false;
+}
+
+// A pause between the end instant and the tick that would notice it ends the
+// run as that tick would have: the alarm sounds, and with overtime off the
+// clock stops at zero rather than showing "+00:00" without an alarm.
+void CountdownTest::pauseAfterEndBeforeTick()
+{
+    QFETCH(bool, overtime);
+    Rig rig(2, overtime);
+    rig.cd.start();
+    rig.clock.advance(1900);
+    rig.cd.pause(); // an ordinary pause, 0.1 s before the end
+    QCOMPARE(rig.cues.count("alarm"), 0);
+    QCOMPARE(flagsOf(rig.cd), int(Paused));
+    // Start-and-pause pairs shorter than one tick: the second crosses the end.
+    rig.cd.start();
+    rig.clock.advance(50);
+    rig.cd.pause();
+    QCOMPARE(rig.cues.count("alarm"), 0);
+    rig.cd.start();
+    rig.clock.advance(60);
+    rig.cd.pause(); // 0.05 - 0.06 = -0.01 s
+    QCOMPARE(rig.cues.count("alarm"), 1);
+    QVERIFY(rig.cd.alarmFired());
+    if (overtime) {
+        QVERIFY(rig.cd.remaining() < 0.0);
+        QCOMPARE(rig.cd.timeText(), QStringLiteral("+00:00"));
+        QCOMPARE(flagsOf(rig.cd), int(Idle | Over | Overtime));
+        rig.cd.start(); // resumes in overtime without a second alarm
+        rig.clock.advance(1000);
+        QCOMPARE(rig.cues.count("alarm"), 1);
+        QCOMPARE(rig.cd.timeText(), QStringLiteral("+00:01"));
+    } else {
+        QCOMPARE(rig.cd.remaining(), 0.0);
+        QCOMPARE(rig.cd.timeText(), QStringLiteral("00:00"));
+        QCOMPARE(flagsOf(rig.cd), int(Idle | Over));
+        QVERIFY(rig.cd.hasBlinkTimer());
+    }
+}
+
+void CountdownTest::durationChangeWhileRunning()
+{
+    Rig rig(600);
+    rig.cd.start();
+    rig.clock.advance(500000); // 100 s left
+    QCOMPARE(rig.cd.digitColor(), QColor(255, 196, 196));
+    rig.cd.commitDuration(1200); // the zone widens at once, the count runs on
+    QCOMPARE(rig.cd.digitColor(), QColor(255, 138, 138));
+    QCOMPARE(rig.cd.remaining(), 100.0);
+    QVERIFY(rig.cd.running());
+    QVERIFY(rig.cd.hasTicker());
+
+    rig.cd.commitDuration(50); // below what is left: a pause then shows idle
+    rig.clock.advance(1000);
+    rig.cd.pause();
+    QCOMPARE(rig.cd.remaining(), 99.0);
+    QCOMPARE(flagsOf(rig.cd), int(Idle));
+}
+
+void CountdownTest::durationChangeWhilePaused()
+{
+    Rig rig(600);
+    rig.cd.start();
+    rig.clock.advance(10000);
+    rig.cd.pause();
+    QCOMPARE(flagsOf(rig.cd), int(Paused));
+    rig.cd.commitDuration(90);
+    QCOMPARE(rig.cd.remaining(), 90.0);
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("01:30"));
+    QCOMPARE(flagsOf(rig.cd), int(Idle));
+    QCOMPARE(rig.prefs.totalSec(), qint64(90));
+}
+
+void CountdownTest::durationChangeDuringBlink()
+{
+    Rig rig(1, false);
+    rig.cd.start();
+    rig.clock.advance(1000 + 600);
+    QVERIFY(rig.cd.over());
+    rig.cd.commitDuration(300);
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("05:00"));
+    QVERIFY(!rig.cd.over());
+    QVERIFY(rig.cd.hasBlinkTimer()); // runs on to its end, showing nothing without `over`
+    rig.clock.advance(8000);
+    QVERIFY(!rig.cd.hasBlinkTimer());
+}
+
+void CountdownTest::durationIsClamped()
+{
+    Rig rig;
+    rig.cd.commitDuration(0);
+    QCOMPARE(rig.prefs.totalSec(), qint64(1));
+    rig.cd.commitDuration(100000);
+    QCOMPARE(rig.prefs.totalSec(), qint64(59999));
+    QCOMPARE(rig.cd.timeText(), QStringLiteral("16:39:59"));
+}
+
+void CountdownTest::lateTicksKeepTime()
+{
+    Rig rig(600);
+    rig.cd.start();
+    rig.clock.jump(4321); // the thread stalled for over four seconds
+    QCOMPARE(rig.cd.remaining(), 600 - 4.321);
+    rig.clock.advance(679); // then punctual again: ticks at 4.521, 4.721 and 4.921 s
+    QCOMPARE(rig.cd.remaining(), 600 - 4.921);
+}
+
+void CountdownTest::steadyTicksAnnounceOnlyChanges()
+{
+    Rig rig(600);
+    rig.cd.start();
+    QSignalSpy text(&rig.cd, &Countdown::timeTextChanged);
+    QSignalSpy flags(&rig.cd, &Countdown::flagsChanged);
+    QSignalSpy color(&rig.cd, &Countdown::digitColorChanged);
+    QSignalSpy running(&rig.cd, &Countdown::runningChanged);
+    rig.clock.advance(10000); // 50 ticks, ten new seconds
+    QCOMPARE(text.count(), 10);
+    QCOMPARE(flags.count(), 0);
+    QCOMPARE(color.count(), 0);
+    QCOMPARE(running.count(), 0);
+}
+
+void CountdownTest::tickBeepsForTenSeconds()
+{
+    Rig rig(10);
+    rig.cd.start();
+    rig.clock.advance(12000);
+    QStringList heard;
+    for (const auto &c : rig.cues.cues)
+        heard << QStringLiteral("%1:%2").arg(c.kind).arg(c.value);
+    QCOMPARE(heard, QStringList({"tick:9", "tick:8", "tick:7", "tick:6", "tick:5", "tick:4",
+                                 "tick:3", "tick:2", "tick:1", "alarm:0"}));
+    QCOMPARE(rig.cues.ensureCalls, 1);
+}
+
+QTEST_GUILESS_MAIN(CountdownTest)
+#include "tst_countdown.moc"

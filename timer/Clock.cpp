@@ -1,0 +1,39 @@
+#include "Clock.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+namespace quelvaro {
+
+namespace {
+
+class QtRepeatingTimer final : public RepeatingTimer
+{
+public:
+    QtRepeatingTimer(int intervalMs, std::function<void()> callback)
+    {
+        // Precise: the ticker's 200 ms cadence decides when a new second shows.
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(intervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(callback));
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+double SystemClock::nowMs() const
+{
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+}
+
+std::unique_ptr<RepeatingTimer> SystemClock::startRepeating(int intervalMs,
+                                                            std::function<void()> callback)
+{
+    return std::make_unique<QtRepeatingTimer>(intervalMs, std::move(callback));
+}
+
+} // namespace quelvaro

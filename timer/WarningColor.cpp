@@ -1,0 +1,27 @@
+#include "WarningColor.h"
+
+#include "TimeText.h"
+
+namespace quelvaro {
+
+Rgb modeDigitColor(const QString &colorMode)
+{
+    return colorMode == QLatin1String("black") ? BLACK_DIGITS : WHITE_DIGITS;
+}
+
+std::optional<Rgb> warningColor(double remaining, std::int64_t totalSec, int warnPercent,
+                                const QString &colorMode)
+{
+    if (remaining <= 0.0)
+        return RED;
+    const double threshold = double(totalSec) * (double(warnPercent) / 100.0);
+    if (!(threshold > 0.0) || remaining > threshold)
+        return std::nullopt;
+
+    const double p = remaining / threshold;
+    const Rgb base = modeDigitColor(colorMode);
+    auto blend = [p](int from, int to) { return int(roundSeconds(from * p + to * (1.0 - p))); };
+    return Rgb{blend(base.r, RED.r), blend(base.g, RED.g), blend(base.b, RED.b)};
+}
+
+} // namespace quelvaro

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Countdown.h"
+#include "Preferences.h"
+
+#include <QtQml/qqml.h>
+
+// The core libraries know nothing of QML; these make their types known to it.
+struct CountdownForeign
+{
+    Q_GADGET
+    QML_FOREIGN(quelvaro::Countdown)
+    QML_NAMED_ELEMENT(Countdown)
+    QML_UNCREATABLE("owned by Overlay")
+};
+
+struct PreferencesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(quelvaro::Preferences)
+    QML_NAMED_ELEMENT(Preferences)
+    QML_UNCREATABLE("owned by Overlay")
+};

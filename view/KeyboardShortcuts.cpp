@@ -1,0 +1,113 @@
+#include "KeyboardShortcuts.h"
+
+#include "Countdown.h"
+#include "KeyRules.h"
+#include "Overlay.h"
+
+#include <QKeyEvent>
+#include <QQuickWindow>
+
+namespace quelvaro {
+
+namespace {
+
+// The space bar by its physical key where the platform tells us the scan code,
+// so that a layout mapping it to another character still toggles.
+bool isSpaceBar(const QKeyEvent &event)
+{
+    if (event.key() == Qt::Key_Space)
+        return true;
+#if defined(Q_OS_WIN)
+    return event.nativeScanCode() == 0x39;
+#elif defined(Q_OS_LINUX)
+    return event.nativeScanCode() == 65; // X11/XKB keycode of the space bar
+#else
+    return false;
+#endif
+}
+
+bool isLetterR(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    return event.key() == Qt::Key_R || text == QLatin1String("r") || text == QLatin1String("R");
+}
+
+} // namespace
+
+KeyboardShortcuts::KeyboardShortcuts(QQuickItem *parent) : QQuickItem(parent) {}
+
+void KeyboardShortcuts::setOverlay(Overlay *overlay)
+{
+    if (m_overlay == overlay)
+        return;
+    m_overlay = overlay;
+    emit overlayChanged();
+}
+
+bool KeyboardShortcuts::isInputField(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")
+            || item->inherits("QQuickSlider") || item->inherits("QQuickSpinBox")
+            || item->property("inputField").toBool())
+            return true;
+    }
+    return false;
+}
+
+void KeyboardShortcuts::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    if (change == ItemSceneChange) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = data.window;
+        if (m_watched)
+            m_watched->installEventFilter(this);
+    }
+    QQuickItem::itemChange(change, data);
+}
+
+bool KeyboardShortcuts::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watched && m_overlay) {
+        if (event->type() == QEvent::KeyPress)
+            return handleKeyPress(static_cast<QKeyEvent *>(event));
+        if (event->type() == QEvent::KeyRelease && m_swallowSpaceRelease
+            && isSpaceBar(*static_cast<QKeyEvent *>(event))) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (!key->isAutoRepeat())
+                m_swallowSpaceRelease = false;
+            return true;
+        }
+    }
+    return QQuickItem::eventFilter(watched, event);
+}
+
+bool KeyboardShortcuts::handleKeyPress(QKeyEvent *event)
+{
+    QQuickItem *focused = m_watched->activeFocusItem();
+    const ViewFocus focus{m_overlay->settingsOpen(), isInputField(focused)};
+    const KeyPress key{event->key() == Qt::Key_Escape, isSpaceBar(*event), isLetterR(*event)};
+
+    switch (decideKey(key, focus)) {
+    case KeyAction::Escape:
+        if (focus.inputFieldFocused && focused)
+            focused->setFocus(false);
+        if (focus.settingsOpen)
+            m_overlay->closeSettings();
+        return false;
+    case KeyAction::ToggleRunning:
+        // Swallowed with its release, so a focused button is not clicked as well.
+        m_swallowSpaceRelease = true;
+        m_overlay->countdown()->toggle();
+        return true;
+    case KeyAction::Reset:
+        m_overlay->countdown()->reset();
+        return false;
+    case KeyAction::Ignore:
+        return false;
+    }
+    return false;
+}
+
+} // namespace quelvaro

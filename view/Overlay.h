@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace quelvaro {
+
+class Clock;
+class Countdown;
+class CuePlayer;
+class Preferences;
+class WindowHost;
+
+// The view's state and start-up: owns the preferences and the countdown and
+// reaches the window only through the host the shell installed.
+class Overlay : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(quelvaro::Countdown *countdown READ countdown CONSTANT)
+    Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT)
+    Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged)
+
+public:
+    // What the view gets from outside. Anything left null gets the real
+    // thing (clock, sound) or nothing (no host: window requests are no-ops).
+    struct Bridge
+    {
+        WindowHost *host = nullptr;
+        Clock *clock = nullptr;
+        CuePlayer *cues = nullptr;
+    };
+
+    explicit Overlay(const Bridge &bridge, QObject *parent = nullptr);
+    ~Overlay() override;
+
+    // The view's start page, compiled into the program.
+    static QUrl startPage();
+
+    // Called by the shell (or a test) before the view is loaded.
+    static void installHost(WindowHost *host);
+    static void installBridge(const Bridge &bridge);
+    static Overlay *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    Countdown *countdown() const { return m_countdown.get(); }
+    Preferences *prefs() const { return m_prefs.get(); }
+    bool settingsOpen() const { return m_settingsOpen; }
+    WindowHost *host() const { return m_host; }
+
+    // The view's start-up sequence: state, first render, then show and focus.
+    Q_INVOKABLE void startUp();
+    Q_INVOKABLE void closeSettings();
+
+signals:
+    void settingsOpenChanged();
+
+private:
+    WindowHost *m_host = nullptr;
+    std::unique_ptr<Clock> m_ownClock;
+    std::unique_ptr<CuePlayer> m_ownCues;
+    std::unique_ptr<Preferences> m_prefs;
+    std::unique_ptr<Countdown> m_countdown;
+    bool m_settingsOpen = false;
+    bool m_started = false;
+};
+
+} // namespace quelvaro

@@ -1,0 +1,39 @@
+import QtQuick
+import Quelvaro
+
+// The overlay view: the timer face on its plate.
+Item {
+    id: app
+    anchors.fill: parent
+
+    readonly property Countdown countdown: Overlay.countdown
+
+    KeyboardShortcuts {
+        overlay: Overlay
+    }
+
+    Rectangle {
+        id: dial
+        anchors.fill: parent
+        radius: 24
+        color: Qt.rgba(14 / 255, 16 / 255, 22 / 255, 0.74)
+
+        Text {
+            id: time
+            objectName: "time"
+            anchors.centerIn: parent
+            width: parent.width * 0.9
+            height: parent.height * 0.86
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 12
+            font.pixelSize: 700
+            font.weight: Font.DemiBold
+            text: app.countdown.timeText
+            color: app.countdown.digitColor
+        }
+    }
+
+    Component.onCompleted: Overlay.startUp()
+}
