@@ -19,4 +19,42 @@ void WindowHost::focusWindow()
     m_window.requestActivate();
 }
 
+void WindowHost::beginMove()
+{
+    m_window.startSystemMove();
+}
+
+void WindowHost::beginResize(const QString &edge)
+{
+    Qt::Edges edges;
+    if (edge.contains(QLatin1String("North")))
+        edges |= Qt::TopEdge;
+    if (edge.contains(QLatin1String("South")))
+        edges |= Qt::BottomEdge;
+    if (edge.contains(QLatin1String("East")))
+        edges |= Qt::RightEdge;
+    if (edge.contains(QLatin1String("West")))
+        edges |= Qt::LeftEdge;
+    if (edges)
+        m_window.startSystemResize(edges);
+}
+
+void WindowHost::toggleMaximize()
+{
+    if (m_window.windowStates().testFlag(Qt::WindowMaximized))
+        m_window.showNormal();
+    else
+        m_window.showMaximized();
+}
+
+void WindowHost::minimizeWindow()
+{
+    m_window.showMinimized();
+}
+
+void WindowHost::closeWindow()
+{
+    m_window.close();
+}
+
 } // namespace quelvaro

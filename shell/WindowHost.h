@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QWindow;
 
@@ -16,6 +17,12 @@ public:
 
     void showWindow();
     void focusWindow();
+    void beginMove();
+    // edge: "North", "South", "East", "West", "NorthEast", "NorthWest", "SouthEast", "SouthWest"
+    void beginResize(const QString &edge);
+    void toggleMaximize();
+    void minimizeWindow();
+    void closeWindow();
 
 private:
     QWindow &m_window;

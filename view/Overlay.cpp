@@ -4,6 +4,7 @@
 #include "Countdown.h"
 #include "CuePlayer.h"
 #include "Preferences.h"
+#include "WindowActions.h"
 #include "WindowHost.h"
 
 #include <QJSEngine>
@@ -28,6 +29,7 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
         cues = m_ownCues.get();
     }
     m_countdown = std::make_unique<Countdown>(*m_prefs, *clock, *cues);
+    m_window = std::make_unique<WindowActions>(m_host);
 }
 
 Overlay::~Overlay() = default;

@@ -4,6 +4,10 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include "Countdown.h"
+#include "Preferences.h"
+#include "WindowActions.h"
+
 #include <memory>
 
 class QQmlEngine;
@@ -15,6 +19,7 @@ class Clock;
 class Countdown;
 class CuePlayer;
 class Preferences;
+class WindowActions;
 class WindowHost;
 
 // The view's state and start-up: owns the preferences and the countdown and
@@ -26,6 +31,7 @@ class Overlay : public QObject
     QML_SINGLETON
     Q_PROPERTY(quelvaro::Countdown *countdown READ countdown CONSTANT)
     Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT)
+    Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT)
     Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged)
 
 public:
@@ -51,6 +57,7 @@ public:
 
     Countdown *countdown() const { return m_countdown.get(); }
     Preferences *prefs() const { return m_prefs.get(); }
+    WindowActions *window() const { return m_window.get(); }
     bool settingsOpen() const { return m_settingsOpen; }
     WindowHost *host() const { return m_host; }
 
@@ -67,6 +74,7 @@ private:
     std::unique_ptr<CuePlayer> m_ownCues;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<Countdown> m_countdown;
+    std::unique_ptr<WindowActions> m_window;
     bool m_settingsOpen = false;
     bool m_started = false;
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace quelvaro {
+
+// Design tokens and timing curves shared by every part of the view.
+class Theme : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(QColor accent MEMBER accent CONSTANT)
+    Q_PROPERTY(QColor accentHi MEMBER accentHi CONSTANT)
+    Q_PROPERTY(QColor accentDim MEMBER accentDim CONSTANT)
+    Q_PROPERTY(QColor ink MEMBER ink CONSTANT)
+    Q_PROPERTY(QColor inkDim MEMBER inkDim CONSTANT)
+    Q_PROPERTY(QColor danger MEMBER danger CONSTANT)
+    Q_PROPERTY(QColor panel MEMBER panel CONSTANT)
+    Q_PROPERTY(QColor dock MEMBER dock CONSTANT)
+    Q_PROPERTY(QColor field MEMBER field CONSTANT)
+    Q_PROPERTY(QColor line MEMBER line CONSTANT)
+    Q_PROPERTY(QColor onAccent MEMBER onAccent CONSTANT)
+
+    // Cubic Bézier curves in the form Easing.bezierCurve takes.
+    Q_PROPERTY(QVariantList ease MEMBER ease CONSTANT)
+    Q_PROPERTY(QVariantList easeInOut MEMBER easeInOut CONSTANT)
+    Q_PROPERTY(QVariantList entry MEMBER entry CONSTANT)
+
+public:
+    explicit Theme(QObject *parent = nullptr) : QObject(parent) {}
+
+    QColor accent{0x2f, 0xd3, 0x9a};
+    QColor accentHi{0x45, 0xe6, 0xad};
+    QColor accentDim = QColor::fromRgbF(47 / 255.f, 211 / 255.f, 154 / 255.f, 0.15f);
+    QColor ink{0xec, 0xed, 0xf1};
+    QColor inkDim{0x88, 0x8d, 0x9a};
+    QColor danger{0xff, 0x4f, 0x4f};
+    QColor panel = QColor::fromRgbF(21 / 255.f, 22 / 255.f, 28 / 255.f, 0.98f);
+    QColor dock = QColor::fromRgbF(27 / 255.f, 28 / 255.f, 35 / 255.f, 0.93f);
+    QColor field{0x21, 0x23, 0x2b};
+    QColor line = QColor::fromRgbF(1.f, 1.f, 1.f, 0.08f);
+    QColor onAccent{0x0b, 0x0c, 0x10};
+
+    QVariantList ease{0.25, 0.1, 0.25, 1.0, 1.0, 1.0};
+    QVariantList easeInOut{0.42, 0.0, 0.58, 1.0, 1.0, 1.0};
+    QVariantList entry{0.2, 0.9, 0.3, 1.0, 1.0, 1.0};
+};
+
+} // namespace quelvaro
