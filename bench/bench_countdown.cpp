@@ -9,8 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
 
 using namespace quelvaro;
 
@@ -18,15 +17,30 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
-void *operator new(std::size_t size)
+// Count every heap allocation of the process, Qt's containers included (they
+// call malloc directly, not operator new).
+#if defined(__GLIBC__)
+extern "C" {
+void *__libc_malloc(std::size_t);
+void *__libc_calloc(std::size_t, std::size_t);
+void *__libc_realloc(void *, std::size_t);
+void *malloc(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
+    return __libc_malloc(size);
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void *calloc(std::size_t n, std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+void *realloc(void *p, std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+}
+#endif
 
 // A tick that shows no new second: the common case, four out of five ticks.
 static void BM_TickSteady(benchmark::State &state)

@@ -72,7 +72,8 @@ void configureApplication(QGuiApplication &app)
     app.setQuitOnLastWindowClosed(true);
 
     QIcon icon;
-    for (const char *file : {":/icons/32x32.png", ":/icons/128x128.png", ":/icons/128x128@2x.png"})
+    for (const char *file :
+         {":/icons/16x16.png", ":/icons/32x32.png", ":/icons/128x128.png", ":/icons/128x128@2x.png"})
         icon.addFile(QString::fromLatin1(file));
     app.setWindowIcon(icon);
 }

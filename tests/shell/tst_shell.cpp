@@ -7,7 +7,9 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryFile>
+#include <QResource>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -51,12 +53,26 @@ class ShellTest : public QObject
     Q_OBJECT
 private slots:
     void cleanup() { Overlay::installBridge({}); }
+    void applicationIdentity();
     void windowConfiguration();
+    void viewPagesAreStoredCompressed();
     void startupFailure_data();
     void startupFailure();
     void closingTheWindowExitsWithZero();
     void fileDropsNeverReachTheView();
 };
+
+void ShellTest::applicationIdentity()
+{
+    shell::configureApplication(*qGuiApp);
+    QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("Quelvaro"));
+    QCOMPARE(QGuiApplication::applicationVersion(), QStringLiteral("2.0.0"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("id.quelvaro.timer"));
+    QCOMPARE(QThread::currentThread()->objectName(), QStringLiteral("main"));
+    const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
+    QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)),
+             "the icons are compiled into the program");
+}
 
 void ShellTest::windowConfiguration()
 {
@@ -77,6 +93,15 @@ void ShellTest::windowConfiguration()
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::Tool)); // keeps its taskbar button
     QVERIFY(!flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+void ShellTest::viewPagesAreStoredCompressed()
+{
+    const QString page = Overlay::startPage().toString().mid(3); // "qrc:/x" -> ":/x"
+    QResource resource(page);
+    QVERIFY2(resource.isValid(), qPrintable(page));
+    QVERIFY(resource.compressionAlgorithm() != QResource::NoCompression);
+    QVERIFY(resource.uncompressedSize() > resource.size());
 }
 
 void ShellTest::startupFailure_data()
