@@ -1,5 +1,6 @@
 #include "PreferenceStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -62,10 +63,13 @@ IniPreferenceStore::IniPreferenceStore(QString filePath) : m_path(std::move(file
 
 QString IniPreferenceStore::defaultFilePath(const QString &applicationId)
 {
-    // QSettings knows each platform's per-user configuration folder.
-    const QSettings probe(QSettings::IniFormat, QSettings::UserScope, applicationId,
-                          QStringLiteral("preferences"));
-    return probe.fileName();
+    // QSettings knows each platform's per-user configuration folder. The
+    // probe names no application, so it opens "<folder>/<id>.ini" and never
+    // the settings file itself: QSettings caches what it read, and a later
+    // open of an unchanged damaged file would no longer report the damage.
+    const QSettings probe(QSettings::IniFormat, QSettings::UserScope, applicationId);
+    return QFileInfo(probe.fileName()).dir().filePath(applicationId
+                                                       + QStringLiteral("/preferences.ini"));
 }
 
 PreferenceStore::LoadResult IniPreferenceStore::load()
