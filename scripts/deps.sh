@@ -16,6 +16,7 @@ QUELVARO_TEST_PACKAGES=(
     xvfb xauth openbox xdotool wmctrl x11-utils
     pulseaudio pulseaudio-utils
     libbenchmark-dev
+    clang libclang-rt-14-dev
 )
 
 quelvaro_missing_packages() {

@@ -1,9 +1,12 @@
 #include "Overlay.h"
 
+#include "AppIdentity.h"
 #include "Clock.h"
 #include "Countdown.h"
 #include "CuePlayer.h"
+#include "PreferenceStore.h"
 #include "Preferences.h"
+#include "PrefsIo.h"
 #include "WindowActions.h"
 #include "WindowHost.h"
 
@@ -16,8 +19,14 @@ Overlay::Bridge pendingBridge;
 }
 
 Overlay::Overlay(const Bridge &bridge, QObject *parent)
-    : QObject(parent), m_host(bridge.host), m_prefs(std::make_unique<Preferences>())
+    : QObject(parent), m_host(bridge.host), m_store(bridge.store),
+      m_prefs(std::make_unique<Preferences>())
 {
+    if (!m_store) {
+        m_ownStore = std::make_unique<IniPreferenceStore>(IniPreferenceStore::defaultFilePath(
+            QString::fromLatin1(identity::ApplicationId)));
+        m_store = m_ownStore.get();
+    }
     Clock *clock = bridge.clock;
     if (!clock) {
         m_ownClock = std::make_unique<SystemClock>();
@@ -30,6 +39,8 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
     }
     m_countdown = std::make_unique<Countdown>(*m_prefs, *clock, *cues);
     m_window = std::make_unique<WindowActions>(m_host);
+    connect(m_prefs.get(), &Preferences::bgColorChanged, this, &Overlay::plateColorChanged);
+    connect(m_prefs.get(), &Preferences::bgOpacityChanged, this, &Overlay::plateColorChanged);
 }
 
 Overlay::~Overlay() = default;
@@ -60,12 +71,26 @@ void Overlay::startUp()
     if (m_started)
         return;
     m_started = true;
+    // Nothing may read a setting before the stored ones are in.
+    loadPrefs(*m_prefs, *m_store);
     m_countdown->resetRemainingToTotal();
     m_countdown->render();
     if (m_host) {
         m_host->showWindow();
         m_host->focusWindow();
     }
+}
+
+QColor Overlay::plateColor() const
+{
+    QColor color = QColor::fromString(m_prefs->bgColor());
+    color.setAlphaF(float(m_prefs->bgOpacity()) / 100.0f);
+    return color;
+}
+
+void Overlay::savePrefs()
+{
+    quelvaro::savePrefs(*m_prefs, *m_store);
 }
 
 void Overlay::closeSettings()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -19,6 +20,7 @@ class Clock;
 class Countdown;
 class CuePlayer;
 class Preferences;
+class PreferenceStore;
 class WindowActions;
 class WindowHost;
 
@@ -33,15 +35,18 @@ class Overlay : public QObject
     Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT)
     Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT)
     Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged)
+    Q_PROPERTY(QColor plateColor READ plateColor NOTIFY plateColorChanged)
 
 public:
     // What the view gets from outside. Anything left null gets the real
-    // thing (clock, sound) or nothing (no host: window requests are no-ops).
+    // thing (clock, sound, the user's settings file) or nothing (no host:
+    // window requests are no-ops).
     struct Bridge
     {
         WindowHost *host = nullptr;
         Clock *clock = nullptr;
         CuePlayer *cues = nullptr;
+        PreferenceStore *store = nullptr;
     };
 
     explicit Overlay(const Bridge &bridge, QObject *parent = nullptr);
@@ -60,16 +65,23 @@ public:
     WindowActions *window() const { return m_window.get(); }
     bool settingsOpen() const { return m_settingsOpen; }
     WindowHost *host() const { return m_host; }
+    // The face's plate: bgColor at bgOpacity.
+    QColor plateColor() const;
 
     // The view's start-up sequence: state, first render, then show and focus.
     Q_INVOKABLE void startUp();
     Q_INVOKABLE void closeSettings();
+    // Writes all eleven settings; a failure is reported and changes nothing else.
+    Q_INVOKABLE void savePrefs();
 
 signals:
     void settingsOpenChanged();
+    void plateColorChanged();
 
 private:
     WindowHost *m_host = nullptr;
+    std::unique_ptr<PreferenceStore> m_ownStore;
+    PreferenceStore *m_store = nullptr;
     std::unique_ptr<Clock> m_ownClock;
     std::unique_ptr<CuePlayer> m_ownCues;
     std::unique_ptr<Preferences> m_prefs;

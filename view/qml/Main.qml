@@ -16,7 +16,7 @@ Item {
         id: dial
         anchors.fill: parent
         radius: 24
-        color: Qt.rgba(14 / 255, 16 / 255, 22 / 255, 0.74)
+        color: Overlay.plateColor
 
         Text {
             id: time

@@ -1,0 +1,389 @@
+#include "PreferenceStore.h"
+#include "Preferences.h"
+#include "PrefsIo.h"
+#include "StoredText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMetaProperty>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+using namespace quelvaro;
+
+namespace {
+
+// Collects what the code under test writes to the diagnostic output.
+class DiagnosticLines
+{
+public:
+    DiagnosticLines()
+    {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(&DiagnosticLines::handle);
+    }
+    ~DiagnosticLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        if (s_lines)
+            s_lines->append(text);
+    }
+    static inline QStringList *s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+QVariantMap snapshot(const Preferences &prefs)
+{
+    QVariantMap out;
+    const QMetaObject *meta = prefs.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        out.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(&prefs));
+    return out;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The real QSettings store on a temporary home.
+class PrefsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void storedTexts_data();
+    void storedTexts();
+    void textsComeBackAsSet_data();
+    void textsComeBackAsSet();
+    void emptyStoreKeepsDefaultsAndWritesNothing();
+    void saveWritesAllElevenAsText();
+    void damagedFileGivesDefaults_data();
+    void damagedFileGivesDefaults();
+    void saveReplacesADamagedFile();
+    void failedSaveKeepsTheValues();
+    void defaultLocation();
+    void leadingInteger_data();
+    void leadingInteger();
+
+private:
+    QString path() const { return m_home->filePath(QStringLiteral("id.quelvaro.timer/preferences.ini")); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+void PrefsTest::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+}
+
+void PrefsTest::storedTexts_data()
+{
+    QTest::addColumn<QByteArray>("line"); // as a user would write it in the file
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("expected");
+
+    const auto row = [](const char *line, const char *name, QVariant expected) {
+        QTest::addRow("%s", line) << QByteArray(line) << QString::fromLatin1(name) << expected;
+    };
+    const qint64 maxInt = std::numeric_limits<qint64>::max();
+    row("totalSec=90", "totalSec", qint64(90));
+    row("totalSec=\"   90\"", "totalSec", qint64(90));
+    row("totalSec=+90", "totalSec", qint64(90));
+    row("totalSec=90s", "totalSec", qint64(90));
+    row("totalSec=90.7", "totalSec", qint64(90));
+    row("totalSec=9e2", "totalSec", qint64(9));
+    row("totalSec=0", "totalSec", qint64(600));
+    row("totalSec=-5", "totalSec", qint64(600));
+    row("totalSec=", "totalSec", qint64(600));
+    row("totalSec=abc", "totalSec", qint64(600));
+    row("totalSec=100000", "totalSec", qint64(100000));
+    row("totalSec=90,5", "totalSec", qint64(90)); // QSettings reads this as a list
+    row("totalSec=9223372036854775807", "totalSec", maxInt);
+    row("totalSec=9223372036854775808", "totalSec", qint64(600));
+    row("totalSec=123456789012345678901234567890", "totalSec", qint64(600));
+    row("totalSec=@ByteArray(90)", "totalSec", qint64(600));
+    row("bgColor=#ABCDEF", "bgColor", QStringLiteral("#abcdef"));
+    row("bgColor=#abc", "bgColor", QStringLiteral("#0e1016"));
+    row("bgColor=ABCDEF", "bgColor", QStringLiteral("#0e1016"));
+    row("bgColor=#ABCDEF0", "bgColor", QStringLiteral("#0e1016"));
+    row("bgColor=\" #abcdef\"", "bgColor", QStringLiteral("#0e1016"));
+    row("bgColor=#abcdeg", "bgColor", QStringLiteral("#0e1016"));
+    row("bgColor=#abcdef,1", "bgColor", QStringLiteral("#0e1016"));
+    row("bgOpacity=0", "bgOpacity", 0);
+    row("bgOpacity=100", "bgOpacity", 100);
+    row("bgOpacity=101", "bgOpacity", 74);
+    row("bgOpacity=-1", "bgOpacity", 74);
+    row("colorMode=black", "colorMode", QStringLiteral("black"));
+    row("colorMode=Black", "colorMode", QStringLiteral("white"));
+    row("warnPercent=1", "warnPercent", 1);
+    row("warnPercent=0", "warnPercent", 25);
+    row("warnPercent=101", "warnPercent", 25);
+    row("beepLast=0", "beepLast", 0);
+    row("beepLast=21", "beepLast", 10);
+    row("sticky=false", "sticky", false);
+    row("sticky=TRUE", "sticky", false);
+    row("sticky=1", "sticky", false);
+    row("sticky=", "sticky", false);
+    row("sticky=true,true", "sticky", false);
+    row("sticky=true", "sticky", true);
+    row("overtime=false", "overtime", false);
+    row("otRemind=no", "otRemind", false);
+    row("otRemindBeeps=3", "otRemindBeeps", 3);
+    row("otRemindBeeps=4", "otRemindBeeps", 2);
+    row("otRemindEvery=999", "otRemindEvery", 999);
+    row("otRemindEvery=1000", "otRemindEvery", 10);
+    row("otRemindEvery=0", "otRemindEvery", 10);
+}
+
+void PrefsTest::storedTexts()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, name);
+    QFETCH(QVariant, expected);
+
+    QVERIFY(writeFile(path(), "[General]\n" + line + "\n"));
+    const QByteArray before = readFile(path());
+    Preferences prefs;
+    IniPreferenceStore store(path());
+    DiagnosticLines diagnostics;
+    loadPrefs(prefs, store);
+
+    // The key takes its value and no other key moves.
+    QVariantMap want = snapshot(Preferences());
+    want.insert(name, expected);
+    QCOMPARE(snapshot(prefs), want);
+    QCOMPARE(diagnostics.lines(), QStringList());
+    QCOMPARE(readFile(path()), before); // reading writes nothing back
+}
+
+void PrefsTest::textsComeBackAsSet_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"600", "   90", "", "a,b", "@x", "x;y", "#ABCDEF", "\"q\"", "two\nlines",
+                             "tab\there", "ünïcødé", "true "})
+        QTest::addRow("%s", text) << QString::fromUtf8(text);
+}
+
+void PrefsTest::textsComeBackAsSet()
+{
+    QFETCH(QString, text);
+    IniPreferenceStore writer(path());
+    writer.set(QStringLiteral("totalSec"), text);
+    QCOMPARE(writer.commit(), QString());
+    QCOMPARE(writer.get(QStringLiteral("totalSec")), std::optional<QString>(text));
+
+    IniPreferenceStore reader(path());
+    QCOMPARE(reader.load().kind, PreferenceStore::LoadResult::Ready);
+    QCOMPARE(reader.get(QStringLiteral("totalSec")), std::optional<QString>(text));
+    QCOMPARE(reader.get(QStringLiteral("bgColor")), std::nullopt);
+}
+
+void PrefsTest::emptyStoreKeepsDefaultsAndWritesNothing()
+{
+    Preferences prefs;
+    IniPreferenceStore store(path());
+    DiagnosticLines diagnostics;
+    loadPrefs(prefs, store);
+    QCOMPARE(snapshot(prefs), snapshot(Preferences()));
+    QCOMPARE(prefs.totalSec(), 600);
+    QCOMPARE(prefs.bgColor(), QStringLiteral("#0e1016"));
+    QCOMPARE(diagnostics.lines().size(), 1); // first run: says where it looked
+    QVERIFY(diagnostics.lines().first().contains(path()));
+    QVERIFY(!QFileInfo::exists(path()));
+    QVERIFY(!QFileInfo::exists(QFileInfo(path()).absolutePath()));
+}
+
+void PrefsTest::saveWritesAllElevenAsText()
+{
+    QVERIFY(writeFile(path(), "[General]\nbgColor=#ABCDEF\nsticky=false\nmine=kept\n"));
+    Preferences prefs;
+    IniPreferenceStore store(path());
+    loadPrefs(prefs, store);
+    prefs.setTotalSec(100000);
+    DiagnosticLines diagnostics;
+    QVERIFY(savePrefs(prefs, store));
+    QCOMPARE(diagnostics.lines(), QStringList());
+
+    const QSettings file(path(), QSettings::IniFormat);
+    QCOMPARE(file.status(), QSettings::NoError);
+    const QList<QPair<QString, QString>> expected = {
+        {"totalSec", "100000"}, {"bgColor", "#abcdef"}, {"bgOpacity", "74"},
+        {"colorMode", "white"}, {"warnPercent", "25"},  {"beepLast", "10"},
+        {"sticky", "false"},    {"overtime", "true"},   {"otRemind", "true"},
+        {"otRemindBeeps", "2"}, {"otRemindEvery", "10"}, {"mine", "kept"},
+    };
+    QCOMPARE(file.childKeys().size(), expected.size());
+    for (const auto &[key, text] : expected) {
+        QCOMPARE(file.value(key).typeId(), QMetaType::QString);
+        QCOMPARE(file.value(key).toString(), text);
+    }
+    // Plain lines a person can read and edit, at the top level.
+    const QByteArray raw = readFile(path());
+    QVERIFY(raw.startsWith("[General]\n"));
+    QVERIFY(raw.contains("\ntotalSec=100000\n"));
+    QVERIFY(raw.contains("\nbgColor=#abcdef\n"));
+
+    // And it reads back to the same values.
+    Preferences again;
+    IniPreferenceStore reader(path());
+    loadPrefs(again, reader);
+    QCOMPARE(snapshot(again), snapshot(prefs));
+}
+
+void PrefsTest::damagedFileGivesDefaults_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("asFolder");
+    QTest::newRow("unreadable (a folder in its place)") << QByteArray() << true;
+    QTest::newRow("broken section header") << QByteArray("[General\ntotalSec=90\n") << false;
+    QTest::newRow("binary garbage") << QByteArray("\x01\x02\xff\xfe\x00junk", 9) << false;
+}
+
+void PrefsTest::damagedFileGivesDefaults()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, asFolder);
+    if (asFolder)
+        QVERIFY(QDir().mkpath(path()));
+    else
+        QVERIFY(writeFile(path(), content));
+
+    Preferences prefs;
+    IniPreferenceStore store(path());
+    DiagnosticLines diagnostics;
+    loadPrefs(prefs, store);
+    QCOMPARE(snapshot(prefs), snapshot(Preferences()));
+    QCOMPARE(diagnostics.lines().size(), 1);
+    QVERIFY2(diagnostics.lines().first().contains(path()), qPrintable(diagnostics.lines().first()));
+    QCOMPARE(store.get(QStringLiteral("totalSec")), std::nullopt);
+}
+
+void PrefsTest::saveReplacesADamagedFile()
+{
+    // QSettings goes on reporting the read error; the save must still count
+    // as done once the new file is there.
+    QVERIFY(writeFile(path(), "[General\ntotalSec=90\n"));
+    Preferences prefs;
+    IniPreferenceStore store(path());
+    loadPrefs(prefs, store);
+    prefs.setBeepLast(3);
+    DiagnosticLines diagnostics;
+    QVERIFY(savePrefs(prefs, store));
+    QCOMPARE(diagnostics.lines(), QStringList());
+
+    Preferences again;
+    IniPreferenceStore reader(path());
+    loadPrefs(again, reader);
+    QCOMPARE(snapshot(again), snapshot(prefs));
+}
+
+void PrefsTest::failedSaveKeepsTheValues()
+{
+    // The application's folder cannot be made: a file sits in its place.
+    QVERIFY(writeFile(QFileInfo(path()).absolutePath(), "not a folder"));
+    Preferences prefs;
+    IniPreferenceStore store(path());
+    loadPrefs(prefs, store);
+    prefs.setTotalSec(90);
+    prefs.setSticky(false);
+    const QVariantMap before = snapshot(prefs);
+
+    DiagnosticLines diagnostics;
+    QVERIFY(!savePrefs(prefs, store));
+    QCOMPARE(diagnostics.lines().size(), 1);
+    QVERIFY(diagnostics.lines().first().contains(path()));
+    QCOMPARE(snapshot(prefs), before);
+    QCOMPARE(readFile(QFileInfo(path()).absolutePath()), QByteArray("not a folder"));
+
+    // A later save tries again and succeeds once the way is clear.
+    QVERIFY(QFile::remove(QFileInfo(path()).absolutePath()));
+    QVERIFY(savePrefs(prefs, store));
+    Preferences again;
+    IniPreferenceStore reader(path());
+    loadPrefs(again, reader);
+    QCOMPARE(snapshot(again), before);
+}
+
+void PrefsTest::defaultLocation()
+{
+    // fresh-config (or the developer) sets XDG_CONFIG_HOME; QSettings fixes
+    // the folder once per process, so only the shape is checked here.
+    const QString file = IniPreferenceStore::defaultFilePath(QStringLiteral("id.quelvaro.timer"));
+    QVERIFY2(file.endsWith(QStringLiteral("/id.quelvaro.timer/preferences.ini")), qPrintable(file));
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty())
+        QCOMPARE(file, QDir(QString::fromLocal8Bit(xdg)).filePath(
+                           QStringLiteral("id.quelvaro.timer/preferences.ini")));
+}
+
+void PrefsTest::leadingInteger_data()
+{
+    // The one reader the settings fields share: it tells an overflowing run
+    // apart so that a field can clamp it.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<bool>("overflow");
+    const qint64 maxInt = std::numeric_limits<qint64>::max();
+    const qint64 minInt = std::numeric_limits<qint64>::min();
+    QTest::newRow("plain") << "42" << true << qint64(42) << false;
+    QTest::newRow("blanks, tab, no-break space") << " \t\u00a042x" << true << qint64(42) << false;
+    QTest::newRow("minus zero") << "-0" << true << qint64(0) << false;
+    QTest::newRow("leading zeros") << "0007" << true << qint64(7) << false;
+    QTest::newRow("two signs") << "+-5" << false << qint64(0) << false;
+    QTest::newRow("sign alone") << "-" << false << qint64(0) << false;
+    QTest::newRow("blank between sign and digits") << "- 5" << false << qint64(0) << false;
+    QTest::newRow("non-ASCII digits") << "\u0665" << false << qint64(0) << false;
+    QTest::newRow("full-width digits") << "\uff19\uff10" << false << qint64(0) << false;
+    QTest::newRow("largest") << "9223372036854775807" << true << maxInt << false;
+    QTest::newRow("smallest") << "-9223372036854775808" << true << minInt << false;
+    QTest::newRow("one above") << "9223372036854775808" << true << maxInt << true;
+    QTest::newRow("one below") << "-9223372036854775809" << true << minInt << true;
+    QTest::newRow("very long") << QString(5000, u'9') + "s" << true << maxInt << true;
+    QTest::newRow("zeros then long") << QString(5000, u'0') + "12" << true << qint64(12) << false;
+}
+
+void PrefsTest::leadingInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    QFETCH(qint64, value);
+    QFETCH(bool, overflow);
+    const auto read = storedText::readLeadingInteger(text);
+    QCOMPARE(read.has_value(), number);
+    if (read) {
+        QCOMPARE(read->value, value);
+        QCOMPARE(read->overflow, overflow);
+    }
+    QCOMPARE(storedText::readInteger(text, std::numeric_limits<qint64>::min(),
+                                     std::numeric_limits<qint64>::max())
+                 .has_value(),
+             number && !overflow);
+}
+
+QTEST_GUILESS_MAIN(PrefsTest)
+#include "tst_prefs.moc"
