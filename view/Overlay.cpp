@@ -30,6 +30,7 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
     }
     m_countdown = std::make_unique<Countdown>(*m_prefs, *clock, *cues);
     m_window = std::make_unique<WindowActions>(m_host);
+    m_controls = std::make_unique<Controls>(*m_countdown);
 }
 
 Overlay::~Overlay() = default;
@@ -61,11 +62,32 @@ void Overlay::startUp()
         return;
     m_started = true;
     m_countdown->resetRemainingToTotal();
+    applySticky();
     m_countdown->render();
     if (m_host) {
         m_host->showWindow();
         m_host->focusWindow();
     }
+}
+
+void Overlay::openSettings()
+{
+    if (m_settingsOpen)
+        return;
+    m_settingsOpen = true;
+    emit settingsOpenChanged();
+}
+
+void Overlay::pinClicked()
+{
+    m_prefs->setSticky(!m_prefs->sticky());
+    applySticky();
+    // Saving the preferences follows here once the store is in place.
+}
+
+void Overlay::applySticky()
+{
+    m_controls->showSticky(m_prefs->sticky());
 }
 
 void Overlay::closeSettings()

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include "Controls.h"
 #include "Countdown.h"
 #include "Preferences.h"
 #include "WindowActions.h"
@@ -32,6 +33,7 @@ class Overlay : public QObject
     Q_PROPERTY(quelvaro::Countdown *countdown READ countdown CONSTANT)
     Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT)
     Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT)
+    Q_PROPERTY(quelvaro::Controls *controls READ controls CONSTANT)
     Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged)
 
 public:
@@ -58,12 +60,19 @@ public:
     Countdown *countdown() const { return m_countdown.get(); }
     Preferences *prefs() const { return m_prefs.get(); }
     WindowActions *window() const { return m_window.get(); }
+    Controls *controls() const { return m_controls.get(); }
     bool settingsOpen() const { return m_settingsOpen; }
     WindowHost *host() const { return m_host; }
 
     // The view's start-up sequence: state, first render, then show and focus.
     Q_INVOKABLE void startUp();
+    Q_INVOKABLE void openSettings();
     Q_INVOKABLE void closeSettings();
+
+    // The pin: flips sticky mode and shows it.
+    Q_INVOKABLE void pinClicked();
+    // Makes the pin agree with `sticky`.
+    void applySticky();
 
 signals:
     void settingsOpenChanged();
@@ -75,6 +84,7 @@ private:
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<Countdown> m_countdown;
     std::unique_ptr<WindowActions> m_window;
+    std::unique_ptr<Controls> m_controls;
     bool m_settingsOpen = false;
     bool m_started = false;
 };
