@@ -1,6 +1,7 @@
 #include "Controls.h"
 #include "Countdown.h"
 #include "FakeClock.h"
+#include "KeyboardShortcuts.h"
 #include "Overlay.h"
 #include "Preferences.h"
 #include "Shell.h"
@@ -37,6 +38,8 @@ private slots:
     void autoRepeatCounts();
     void keysIgnoredWhileTheSheetIsOpen();
     void keysIgnoredInAnInputField();
+    void escapeLeavesAnInputField_data();
+    void escapeLeavesAnInputField();
     void dockBackgroundPressDoesNothing();
     void dockStopsTakingThePointerWhenItLeaves();
     void pressesOnHandlesAndButtonRow_data();
@@ -265,6 +268,36 @@ void ControlsTest::keysIgnoredInAnInputField()
     QTest::keyClick(m_window.get(), 'R', Qt::ShiftModifier);
     QVERIFY(!cd->running());
     QCOMPARE(input->property("text").toString(), QStringLiteral(" R"));
+}
+
+void ControlsTest::escapeLeavesAnInputField_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::newRow("text field") << QByteArray("TextField { width: 60 }");
+    // The focus sits in the spin box's own text input, inside the box.
+    QTest::newRow("editable spin box") << QByteArray("SpinBox { editable: true; to: 59 }");
+    QTest::newRow("slider") << QByteArray("Slider { width: 60 }");
+}
+
+void ControlsTest::escapeLeavesAnInputField()
+{
+    QFETCH(QByteArray, qml);
+    QQmlComponent field(m_engine.get());
+    field.setData("import QtQuick.Controls.Basic\n" + qml, QUrl());
+    std::unique_ptr<QObject> obj(field.create());
+    QVERIFY2(obj, qPrintable(field.errorString()));
+    auto *input = qobject_cast<QQuickItem *>(obj.get());
+    input->setParentItem(m_window->contentItem());
+    input->forceActiveFocus();
+    QVERIFY(KeyboardShortcuts::isInputField(m_window->activeFocusItem()));
+
+    Countdown *cd = overlay()->countdown();
+    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    QVERIFY(!cd->running());
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QVERIFY(!KeyboardShortcuts::isInputField(m_window->activeFocusItem()));
+    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    QVERIFY(cd->running());
 }
 
 void ControlsTest::dockBackgroundPressDoesNothing()
