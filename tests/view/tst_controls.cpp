@@ -57,7 +57,6 @@ private:
     QQuickItem *item(const char *name) const;
     QPoint centre(const char *name) const;
     void hover();
-    void settle();
 
     std::unique_ptr<test::FakeClock> m_clock;
     std::unique_ptr<QQuickWindow> m_window;
@@ -115,13 +114,6 @@ void ControlsTest::hover()
     QTRY_VERIFY(item("dock")->isEnabled());
 }
 
-// Lets the reveal and press animations finish.
-void ControlsTest::settle()
-{
-    QTRY_COMPARE(item("dock")->opacity(), 1.0);
-    QTest::qWait(120);
-}
-
 void ControlsTest::hoverThenStartPauseResetFromTheDock()
 {
     Countdown *cd = overlay()->countdown();
@@ -129,7 +121,6 @@ void ControlsTest::hoverThenStartPauseResetFromTheDock()
     QCOMPARE(item("dock")->opacity(), 0.0);
 
     hover();
-    settle();
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnStart"));
     QVERIFY(cd->running());
     QCOMPARE(item("btnStart")->property("tip").toString(), QStringLiteral("Pause"));
@@ -151,7 +142,6 @@ void ControlsTest::startClickStraddlingRendersCounts()
 {
     Countdown *cd = overlay()->countdown();
     hover();
-    settle();
     cd->start();
     QSignalSpy rewrites(overlay()->controls(), &Controls::startButtonChanged);
     QSignalSpy renders(cd, &Countdown::rendered);
@@ -204,7 +194,6 @@ void ControlsTest::spaceAfterClickingADockButtonTogglesOnce()
     QFETCH(bool, runningAfterSpace);
     Countdown *cd = overlay()->countdown();
     hover();
-    settle();
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre(button.constData()));
     QVERIFY(item(button.constData())->hasActiveFocus());
 
@@ -314,7 +303,6 @@ void ControlsTest::dockBackgroundPressDoesNothing()
     face->setZ(-1);
 
     hover();
-    settle();
     QQuickItem *pin = item("btnPin");
     const QPointF gap = pin->mapToScene(QPointF(pin->width() + 2, pin->height() / 2));
     const QPointF margin = pin->mapToScene(QPointF(-3, pin->height() / 2));
@@ -337,7 +325,7 @@ void ControlsTest::dockBackgroundPressDoesNothing()
 void ControlsTest::dockStopsTakingThePointerWhenItLeaves()
 {
     hover();
-    settle();
+    QTRY_COMPARE(item("dock")->opacity(), 1.0);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(m_window.get(), &leave);
     // At once, while the fade-out has only begun.
@@ -413,7 +401,6 @@ void ControlsTest::moveButtonActsOnAnyPress()
 {
     QFETCH(int, button);
     hover();
-    settle();
     QTest::mouseMove(m_window.get(), centre("btnMove"));
     QTRY_COMPARE(m_window->cursor().shape(), Qt::SizeAllCursor);
     QTest::mousePress(m_window.get(), Qt::MouseButton(button), {}, centre("btnMove"));
@@ -455,7 +442,6 @@ void ControlsTest::pinFlipsSticky()
     const bool before = prefs->sticky();
     QCOMPARE(controls->pinOn(), before);
     hover();
-    settle();
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnPin"));
     QCOMPARE(prefs->sticky(), !before);
     QCOMPARE(controls->pinOn(), !before);
@@ -469,7 +455,6 @@ void ControlsTest::pinFlipsSticky()
 void ControlsTest::settingsButtonOpensTheSheet()
 {
     hover();
-    settle();
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnSettings"));
     QVERIFY(overlay()->settingsOpen());
 }
@@ -485,7 +470,6 @@ void ControlsTest::narrowWindowOverhang()
 
     // Half a pixel of the pin and of the settings button lies inside the view.
     hover();
-    settle();
     const QRectF pin = item("btnPin")->mapRectToScene(QRectF(0, 0, 29, 29));
     const QRectF settings = item("btnSettings")->mapRectToScene(QRectF(0, 0, 29, 29));
     QCOMPARE(pin.right(), 0.5);
@@ -498,8 +482,9 @@ void ControlsTest::screenshot()
     if (path.isEmpty())
         QSKIP("set QUELVARO_CONTROLS_SHOT to a file name to save the revealed controls");
     hover();
-    settle();
-    QTest::qWait(300);
+    QTRY_COMPARE(item("dock")->opacity(), 1.0);
+    QTRY_COMPARE(item("chrome")->opacity(), 1.0);
+    QTest::qWait(100);
     const QImage shot = m_window->grabWindow();
     QVERIFY(shot.save(QString::fromLocal8Bit(path)));
 }
