@@ -44,15 +44,41 @@ void KeyboardShortcuts::setOverlay(Overlay *overlay)
     emit overlayChanged();
 }
 
+namespace {
+
+bool isFieldItself(const QQuickItem *item)
+{
+    return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")
+           || item->inherits("QQuickSlider") || item->inherits("QQuickSpinBox")
+           || item->property("inputField").toBool();
+}
+
+// The outermost input field holding `item`: a spin box rather than the text
+// input inside it.
+QQuickItem *enclosingField(QQuickItem *item)
+{
+    QQuickItem *field = nullptr;
+    for (; item; item = item->parentItem())
+        if (isFieldItself(item))
+            field = item;
+    return field;
+}
+
+} // namespace
+
 bool KeyboardShortcuts::isInputField(const QQuickItem *item)
 {
-    for (; item; item = item->parentItem()) {
-        if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")
-            || item->inherits("QQuickSlider") || item->inherits("QQuickSpinBox")
-            || item->property("inputField").toBool())
-            return true;
-    }
-    return false;
+    return enclosingField(const_cast<QQuickItem *>(item)) != nullptr;
+}
+
+void KeyboardShortcuts::leaveInputField(QQuickItem *focused)
+{
+    if (QQuickItem *field = enclosingField(focused))
+        field->setFocus(false);
+    focused->setFocus(false);
+    // A field that is its own focus scope may keep the focus inside it.
+    if (isInputField(m_watched->activeFocusItem()))
+        m_watched->contentItem()->forceActiveFocus();
 }
 
 void KeyboardShortcuts::itemChange(ItemChange change, const ItemChangeData &data)
@@ -92,7 +118,7 @@ bool KeyboardShortcuts::handleKeyPress(QKeyEvent *event)
     switch (decideKey(key, focus)) {
     case KeyAction::Escape:
         if (focus.inputFieldFocused && focused)
-            focused->setFocus(false);
+            leaveInputField(focused);
         if (focus.settingsOpen)
             m_overlay->closeSettings();
         return false;

@@ -10,8 +10,6 @@ class QKeyEvent;
 
 namespace quelvaro {
 
-
-
 // Space, R and Escape for the whole view, whatever has focus inside it:
 // watches its window's key events before any control gets them.
 class KeyboardShortcuts : public QQuickItem
@@ -38,6 +36,7 @@ protected:
 
 private:
     bool handleKeyPress(QKeyEvent *event);
+    void leaveInputField(QQuickItem *focused);
 
     QPointer<Overlay> m_overlay;
     QPointer<QQuickWindow> m_watched;

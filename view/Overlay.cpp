@@ -41,6 +41,7 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
     m_window = std::make_unique<WindowActions>(m_host);
     connect(m_prefs.get(), &Preferences::bgColorChanged, this, &Overlay::plateColorChanged);
     connect(m_prefs.get(), &Preferences::bgOpacityChanged, this, &Overlay::plateColorChanged);
+    m_controls = std::make_unique<Controls>(*m_countdown);
 }
 
 Overlay::~Overlay() = default;
@@ -74,6 +75,7 @@ void Overlay::startUp()
     // Nothing may read a setting before the stored ones are in.
     loadPrefs(*m_prefs, *m_store);
     m_countdown->resetRemainingToTotal();
+    applySticky();
     m_countdown->render();
     if (m_host) {
         m_host->showWindow();
@@ -91,6 +93,26 @@ QColor Overlay::plateColor() const
 void Overlay::savePrefs()
 {
     quelvaro::savePrefs(*m_prefs, *m_store);
+}
+
+void Overlay::openSettings()
+{
+    if (m_settingsOpen)
+        return;
+    m_settingsOpen = true;
+    emit settingsOpenChanged();
+}
+
+void Overlay::pinClicked()
+{
+    m_prefs->setSticky(!m_prefs->sticky());
+    applySticky();
+    savePrefs();
+}
+
+void Overlay::applySticky()
+{
+    m_controls->showSticky(m_prefs->sticky());
 }
 
 void Overlay::closeSettings()

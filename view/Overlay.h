@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include "Controls.h"
 #include "Countdown.h"
 #include "Preferences.h"
 #include "WindowActions.h"
@@ -34,6 +35,7 @@ class Overlay : public QObject
     Q_PROPERTY(quelvaro::Countdown *countdown READ countdown CONSTANT)
     Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT)
     Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT)
+    Q_PROPERTY(quelvaro::Controls *controls READ controls CONSTANT)
     Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged)
     Q_PROPERTY(QColor plateColor READ plateColor NOTIFY plateColorChanged)
 
@@ -63,6 +65,7 @@ public:
     Countdown *countdown() const { return m_countdown.get(); }
     Preferences *prefs() const { return m_prefs.get(); }
     WindowActions *window() const { return m_window.get(); }
+    Controls *controls() const { return m_controls.get(); }
     bool settingsOpen() const { return m_settingsOpen; }
     WindowHost *host() const { return m_host; }
     // The face's plate: bgColor at bgOpacity.
@@ -70,9 +73,15 @@ public:
 
     // The view's start-up sequence: state, first render, then show and focus.
     Q_INVOKABLE void startUp();
+    Q_INVOKABLE void openSettings();
     Q_INVOKABLE void closeSettings();
     // Writes all eleven settings; a failure is reported and changes nothing else.
     Q_INVOKABLE void savePrefs();
+
+    // The pin: flips sticky mode and shows it.
+    Q_INVOKABLE void pinClicked();
+    // Makes the pin agree with `sticky`.
+    void applySticky();
 
 signals:
     void settingsOpenChanged();
@@ -87,6 +96,7 @@ private:
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<Countdown> m_countdown;
     std::unique_ptr<WindowActions> m_window;
+    std::unique_ptr<Controls> m_controls;
     bool m_settingsOpen = false;
     bool m_started = false;
 };

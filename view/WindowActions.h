@@ -24,6 +24,10 @@ public:
     Q_INVOKABLE void minimizeWindow();
     Q_INVOKABLE void closeWindow();
 
+signals:
+    // Every request as the view made it, whether or not a host takes it.
+    void requested(const QString &operation, const QString &argument);
+
 private:
     WindowHost *m_host;
 };

@@ -35,5 +35,31 @@ Item {
         }
     }
 
+    // Local hover for the controls' reveal.
+    HoverHandler {
+        id: viewHover
+    }
+
+    ResizeHandles {
+        anchors.fill: parent
+        z: 4
+    }
+
+    Dock {
+        z: 5
+        revealed: viewHover.hovered
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.alignWhenCentered: false
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 10
+    }
+
+    WindowButtons {
+        z: 6
+        revealed: viewHover.hovered
+        anchors.top: parent.top
+        anchors.right: parent.right
+    }
+
     Component.onCompleted: Overlay.startUp()
 }
