@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -28,6 +29,7 @@ private slots:
     void startsFromTheStoredSettings_data();
     void startsFromTheStoredSettings();
     void failedSaveLeavesTheCountdownRunning();
+    void pinSavesAtOnce();
 
 private:
     void load();
@@ -146,6 +148,20 @@ void PrefsViewTest::failedSaveLeavesTheCountdownRunning()
     QVERIFY(overlay()->countdown()->running());
     m_clock->advance(2000);
     QCOMPARE(timeItem()->property("text").toString(), QStringLiteral("09:58"));
+}
+
+void PrefsViewTest::pinSavesAtOnce()
+{
+    load();
+    overlay()->prefs()->setBgColor(QStringLiteral("#223344")); // changed, not yet saved
+    overlay()->pinClicked();
+    QSettings stored(settingsFolder() + QStringLiteral("/preferences.ini"), QSettings::IniFormat);
+    QCOMPARE(stored.allKeys().size(), 11);
+    QCOMPARE(stored.value("sticky").toString(), QStringLiteral("false"));
+    QCOMPARE(stored.value("bgColor").toString(), QStringLiteral("#223344"));
+    overlay()->pinClicked();
+    stored.sync();
+    QCOMPARE(stored.value("sticky").toString(), QStringLiteral("true"));
 }
 
 QTEST_MAIN(PrefsViewTest)
