@@ -30,6 +30,7 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
     }
     m_countdown = std::make_unique<Countdown>(*m_prefs, *clock, *cues);
     m_window = std::make_unique<WindowActions>(m_host);
+    m_face = std::make_unique<Face>(*m_prefs, *m_countdown);
 }
 
 Overlay::~Overlay() = default;
@@ -60,12 +61,15 @@ void Overlay::startUp()
     if (m_started)
         return;
     m_started = true;
+    m_face->applyColorMode();
+    m_face->applyBg();
     m_countdown->resetRemainingToTotal();
     m_countdown->render();
     if (m_host) {
         m_host->showWindow();
         m_host->focusWindow();
     }
+    m_face->startTransitions();
 }
 
 void Overlay::closeSettings()

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "Countdown.h"
+#include "Face.h"
 #include "Preferences.h"
 #include "WindowActions.h"
 
@@ -32,6 +33,7 @@ class Overlay : public QObject
     Q_PROPERTY(quelvaro::Countdown *countdown READ countdown CONSTANT)
     Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT)
     Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT)
+    Q_PROPERTY(quelvaro::Face *face READ face CONSTANT)
     Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged)
 
 public:
@@ -58,6 +60,7 @@ public:
     Countdown *countdown() const { return m_countdown.get(); }
     Preferences *prefs() const { return m_prefs.get(); }
     WindowActions *window() const { return m_window.get(); }
+    Face *face() const { return m_face.get(); }
     bool settingsOpen() const { return m_settingsOpen; }
     WindowHost *host() const { return m_host; }
 
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<Countdown> m_countdown;
     std::unique_ptr<WindowActions> m_window;
+    std::unique_ptr<Face> m_face;
     bool m_settingsOpen = false;
     bool m_started = false;
 };
