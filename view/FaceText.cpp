@@ -101,6 +101,7 @@ void FaceText::setColor(const QColor &color)
     m_color = color;
     m_colourDirty = true;
     polish();
+    update();
     emit colorChanged();
 }
 
@@ -146,6 +147,7 @@ void FaceText::invalidateShape()
     m_shapeDirty = true;
     updateImplicitSize();
     polish();
+    update();
 }
 
 void FaceText::updateImplicitSize()
@@ -160,6 +162,7 @@ void FaceText::itemChange(ItemChange change, const ItemChangeData &value)
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) {
         m_shapeDirty = true;
         polish();
+        update();
     }
     QQuickItem::itemChange(change, value);
 }
@@ -170,7 +173,6 @@ void FaceText::updatePolish()
         rasterise();
     if (m_colourDirty)
         recolour();
-    update();
 }
 
 void FaceText::rasterise()
