@@ -82,8 +82,10 @@ int main(int argc, char *argv[])
     QTest::qWait(500);
     measure("normal");
 
+    // 20 s, all of it warning zone: the colour moves about 9 steps a second.
     cd->reset();
     prefs->setWarnPercent(100);
+    cd->commitDuration(20);
     cd->start();
     QTest::qWait(500);
     measure("warning fade");
