@@ -96,5 +96,15 @@ int main(int argc, char *argv[])
     cd->start();
     QTest::qWait(1500);
     measure("overtime pulse");
+
+    // The heaviest text change: full-screen digits with the three wide shadows.
+    cd->reset();
+    prefs->setOvertime(false);
+    prefs->setBgOpacity(30);
+    cd->commitDuration(600);
+    window->resize(1920, 1080);
+    cd->start();
+    QTest::qWait(1000);
+    measure("1920x1080 faint");
     return 0;
 }

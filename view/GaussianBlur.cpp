@@ -25,11 +25,91 @@ std::vector<float> kernel(qreal sigma)
 
 } // namespace
 
+namespace {
+
+QImage blurDirect(const QImage &alpha, qreal sigma);
+
+// Mean of each f x f block (blocks past the edge count as transparent).
+QImage shrink(const QImage &alpha, int f)
+{
+    const int w = (alpha.width() + f - 1) / f;
+    const int h = (alpha.height() + f - 1) / f;
+    QImage out(w, h, QImage::Format_Alpha8);
+    std::vector<int> sums(static_cast<size_t>(w));
+    for (int by = 0; by < h; ++by) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = by * f; y < std::min(alpha.height(), (by + 1) * f); ++y) {
+            const uchar *in = alpha.constScanLine(y);
+            for (int x = 0; x < alpha.width(); ++x)
+                sums[size_t(x / f)] += in[x];
+        }
+        uchar *o = out.scanLine(by);
+        const int area = f * f;
+        for (int x = 0; x < w; ++x)
+            o[x] = uchar((sums[size_t(x)] + area / 2) / area);
+    }
+    return out;
+}
+
+// Bilinear enlargement by f back to w x h, sample centres aligned.
+QImage grow(const QImage &small, int f, int w, int h)
+{
+    QImage out(w, h, QImage::Format_Alpha8);
+    const int sw = small.width();
+    const int sh = small.height();
+    std::vector<int> x0(static_cast<size_t>(w));
+    std::vector<float> fx(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        const float u = std::max(0.f, (x + 0.5f) / f - 0.5f);
+        x0[size_t(x)] = std::min(sw - 1, int(u));
+        fx[size_t(x)] = u - float(x0[size_t(x)]);
+    }
+    for (int y = 0; y < h; ++y) {
+        const float v = std::max(0.f, (y + 0.5f) / f - 0.5f);
+        const int y0 = std::min(sh - 1, int(v));
+        const int y1 = std::min(sh - 1, y0 + 1);
+        const float fy = v - float(y0);
+        const uchar *r0 = small.constScanLine(y0);
+        const uchar *r1 = small.constScanLine(y1);
+        uchar *o = out.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int a = x0[size_t(x)];
+            const int b = std::min(sw - 1, a + 1);
+            const float t = fx[size_t(x)];
+            const float top = r0[a] + t * (r0[b] - r0[a]);
+            const float bottom = r1[a] + t * (r1[b] - r1[a]);
+            o[x] = uchar(top + fy * (bottom - top) + 0.5f);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QImage gaussianBlurAlpha(const QImage &alpha, qreal sigma)
 {
     Q_ASSERT(alpha.format() == QImage::Format_Alpha8);
     if (sigma <= 0.01 || alpha.isNull())
         return alpha;
+    // Wide blurs run on a reduced copy: its block mean and the bilinear
+    // enlargement add variance f^2/12 and f^2/6, so the reduced blur is
+    // narrowed to keep the total variance sigma^2. The cost then no longer
+    // grows with the radius (a full-screen glow costs what a small one does).
+    if (sigma > 3) {
+        const int f = std::max(2, int(sigma / 2));
+        const qreal reduced = std::sqrt(sigma * sigma - f * f / 4.0) / f;
+        QImage blurred = blurDirect(shrink(alpha, f), reduced);
+        QImage out = grow(blurred, f, alpha.width(), alpha.height());
+        out.setDevicePixelRatio(alpha.devicePixelRatio());
+        return out;
+    }
+    return blurDirect(alpha, sigma);
+}
+
+namespace {
+
+QImage blurDirect(const QImage &alpha, qreal sigma)
+{
     const int w = alpha.width();
     const int h = alpha.height();
     const std::vector<float> k = kernel(sigma);
@@ -67,5 +147,7 @@ QImage gaussianBlurAlpha(const QImage &alpha, qreal sigma)
     result.setDevicePixelRatio(alpha.devicePixelRatio());
     return result;
 }
+
+} // namespace
 
 } // namespace quelvaro
