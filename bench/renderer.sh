@@ -17,8 +17,8 @@ measure() {
     sleep 10
     t1=$(awk '{print $14+$15}' "/proc/$pid/stat")
     pss=$(awk '/^Pss:/{print $2}' "/proc/$pid/smaps_rollup")
-    printf '%-10s PSS %6.1f MiB   CPU %5.1f ms/s\n' "$label" "$(echo "$pss/1024" | bc -l)" \
-        "$(echo "($t1-$t0)*1000/$(getconf CLK_TCK)/10" | bc -l)"
+    awk -v l="$label" -v p="$pss" -v d="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" \
+        'BEGIN { printf "%-10s PSS %6.1f MiB   CPU %5.1f ms/s\n", l, p / 1024, d * 1000 / hz / 10 }'
     kill "$pid"; wait "$pid" 2>/dev/null
 }
 measure "OpenGL" QT_QUICK_BACKEND=rhi QSG_RHI_BACKEND=opengl
