@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QThread>
 
 #include <cstdio>
@@ -57,6 +58,11 @@ void prepareProcess()
 {
     // Per-pixel alpha must be requested before the first window exists.
     QQuickWindow::setDefaultAlphaBuffer(true);
+    // The software renderer: a third of the memory of Mesa's GL for this
+    // small window and less CPU (figures in the README). A renderer named in
+    // Qt's own QT_QUICK_BACKEND still wins, for comparisons.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Geometry follows the monitor the window is on (per-monitor DPI v2 on Windows).
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

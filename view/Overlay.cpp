@@ -39,9 +39,8 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
     }
     m_countdown = std::make_unique<Countdown>(*m_prefs, *clock, *cues);
     m_window = std::make_unique<WindowActions>(m_host);
-    connect(m_prefs.get(), &Preferences::bgColorChanged, this, &Overlay::plateColorChanged);
-    connect(m_prefs.get(), &Preferences::bgOpacityChanged, this, &Overlay::plateColorChanged);
     m_controls = std::make_unique<Controls>(*m_countdown);
+    m_face = std::make_unique<Face>(*m_prefs, *m_countdown);
 }
 
 Overlay::~Overlay() = default;
@@ -74,6 +73,8 @@ void Overlay::startUp()
     m_started = true;
     // Nothing may read a setting before the stored ones are in.
     loadPrefs(*m_prefs, *m_store);
+    m_face->applyColorMode();
+    m_face->applyBg();
     m_countdown->resetRemainingToTotal();
     applySticky();
     m_countdown->render();
@@ -81,13 +82,7 @@ void Overlay::startUp()
         m_host->showWindow();
         m_host->focusWindow();
     }
-}
-
-QColor Overlay::plateColor() const
-{
-    QColor color = QColor::fromString(m_prefs->bgColor());
-    color.setAlphaF(float(m_prefs->bgOpacity()) / 100.0f);
-    return color;
+    m_face->startTransitions();
 }
 
 void Overlay::savePrefs()

@@ -7,6 +7,7 @@
 
 #include "Controls.h"
 #include "Countdown.h"
+#include "Face.h"
 #include "Preferences.h"
 #include "WindowActions.h"
 
@@ -36,8 +37,8 @@ class Overlay : public QObject
     Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT)
     Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT)
     Q_PROPERTY(quelvaro::Controls *controls READ controls CONSTANT)
+    Q_PROPERTY(quelvaro::Face *face READ face CONSTANT)
     Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged)
-    Q_PROPERTY(QColor plateColor READ plateColor NOTIFY plateColorChanged)
 
 public:
     // What the view gets from outside. Anything left null gets the real
@@ -66,10 +67,9 @@ public:
     Preferences *prefs() const { return m_prefs.get(); }
     WindowActions *window() const { return m_window.get(); }
     Controls *controls() const { return m_controls.get(); }
+    Face *face() const { return m_face.get(); }
     bool settingsOpen() const { return m_settingsOpen; }
     WindowHost *host() const { return m_host; }
-    // The face's plate: bgColor at bgOpacity.
-    QColor plateColor() const;
 
     // The view's start-up sequence: state, first render, then show and focus.
     Q_INVOKABLE void startUp();
@@ -97,6 +97,7 @@ private:
     std::unique_ptr<Countdown> m_countdown;
     std::unique_ptr<WindowActions> m_window;
     std::unique_ptr<Controls> m_controls;
+    std::unique_ptr<Face> m_face;
     bool m_settingsOpen = false;
     bool m_started = false;
 };

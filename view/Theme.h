@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -31,6 +32,21 @@ class Theme : public QObject
     Q_PROPERTY(QVariantList easeInOut MEMBER easeInOut CONSTANT)
     Q_PROPERTY(QVariantList entry MEMBER entry CONSTANT)
 
+    // Font stacks (weight 600). `display` is also condensed to 85 %.
+    Q_PROPERTY(QFont ui READ uiFont CONSTANT)
+    Q_PROPERTY(QFont display READ displayFont CONSTANT)
+
+    // Transition times in milliseconds.
+    Q_PROPERTY(int popMs MEMBER popMs CONSTANT)
+    Q_PROPERTY(int pulseHalfMs MEMBER pulseHalfMs CONSTANT)
+    Q_PROPERTY(int digitColorMs MEMBER digitColorMs CONSTANT)
+    Q_PROPERTY(int plateColorMs MEMBER plateColorMs CONSTANT)
+    Q_PROPERTY(int chromeFadeMs MEMBER chromeFadeMs CONSTANT)
+    Q_PROPERTY(int dockFadeMs MEMBER dockFadeMs CONSTANT)
+    Q_PROPERTY(int watermarkFadeMs MEMBER watermarkFadeMs CONSTANT)
+    Q_PROPERTY(qreal dockRise MEMBER dockRise CONSTANT)
+    Q_PROPERTY(qreal plateRadius MEMBER plateRadius CONSTANT)
+
 public:
     explicit Theme(QObject *parent = nullptr) : QObject(parent) {}
 
@@ -49,6 +65,21 @@ public:
     QVariantList ease{0.25, 0.1, 0.25, 1.0, 1.0, 1.0};
     QVariantList easeInOut{0.42, 0.0, 0.58, 1.0, 1.0, 1.0};
     QVariantList entry{0.2, 0.9, 0.3, 1.0, 1.0, 1.0};
+
+    int popMs = 340;
+    int pulseHalfMs = 525;
+    int digitColorMs = 350;
+    int plateColorMs = 250;
+    int chromeFadeMs = 180;
+    int dockFadeMs = 160;
+    int watermarkFadeMs = 160;
+    qreal dockRise = 8;
+    qreal plateRadius = 24;
+
+    // "Segoe UI", the system's UI font, any sans-serif.
+    static QFont uiFont();
+    // "Bahnschrift", then the `ui` stack, condensed to 85 %.
+    static QFont displayFont();
 };
 
 } // namespace quelvaro

@@ -123,7 +123,7 @@ void PrefsViewTest::startsFromTheStoredSettings()
     QVERIFY(timeItem());
     QCOMPARE(timeItem()->property("text").toString(), time);
     QCOMPARE(timeItem()->property("color").value<QColor>(), digits);
-    const QColor shown = timeItem()->parentItem()->property("color").value<QColor>();
+    const QColor shown = m_view.root->findChild<QQuickItem *>(QStringLiteral("dial"))->property("color").value<QColor>();
     QCOMPARE(shown.rgb(), plate.rgb());
     QCOMPARE(qRound(shown.alphaF() * 100), qRound(plate.alphaF() * 100));
     QVERIFY(overlay()->countdown()->idle());

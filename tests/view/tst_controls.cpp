@@ -118,7 +118,7 @@ void ControlsTest::hoverThenStartPauseResetFromTheDock()
 {
     Countdown *cd = overlay()->countdown();
     QVERIFY(!item("dock")->isEnabled());
-    QCOMPARE(item("dock")->opacity(), 0.0);
+    QCOMPARE(item("dockLayer")->opacity(), 0.0);
 
     hover();
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnStart"));
@@ -325,14 +325,14 @@ void ControlsTest::dockBackgroundPressDoesNothing()
 void ControlsTest::dockStopsTakingThePointerWhenItLeaves()
 {
     hover();
-    QTRY_COMPARE(item("dock")->opacity(), 1.0);
+    QTRY_COMPARE(item("dockLayer")->opacity(), 1.0);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(m_window.get(), &leave);
     // At once, while the fade-out has only begun.
     QVERIFY(!item("dock")->isEnabled());
-    QVERIFY(item("dock")->opacity() > 0.5);
-    QTRY_COMPARE(item("dock")->opacity(), 0.0);
-    QTRY_COMPARE(item("chrome")->opacity(), 0.0);
+    QVERIFY(item("dockLayer")->opacity() > 0.5);
+    QTRY_COMPARE(item("dockLayer")->opacity(), 0.0);
+    QTRY_COMPARE(item("chromeLayer")->opacity(), 0.0);
 }
 
 void ControlsTest::pressesOnHandlesAndButtonRow_data()
@@ -414,7 +414,7 @@ void ControlsTest::moveButtonActsOnAnyPress()
 void ControlsTest::windowButtons()
 {
     // The row takes the pointer while faded out too.
-    QCOMPARE(item("chrome")->opacity(), 0.0);
+    QCOMPARE(item("chromeLayer")->opacity(), 0.0);
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnMin"));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnClose"));
     QCOMPARE(m_requests->count(), 2);
@@ -482,8 +482,8 @@ void ControlsTest::screenshot()
     if (path.isEmpty())
         QSKIP("set QUELVARO_CONTROLS_SHOT to a file name to save the revealed controls");
     hover();
-    QTRY_COMPARE(item("dock")->opacity(), 1.0);
-    QTRY_COMPARE(item("chrome")->opacity(), 1.0);
+    QTRY_COMPARE(item("dockLayer")->opacity(), 1.0);
+    QTRY_COMPARE(item("chromeLayer")->opacity(), 1.0);
     QTest::qWait(100);
     const QImage shot = m_window->grabWindow();
     QVERIFY(shot.save(QString::fromLocal8Bit(path)));

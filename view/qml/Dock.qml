@@ -7,9 +7,6 @@ Rectangle {
     id: dock
     objectName: "dock"
 
-    // Driven by the view's hover: shows the dock and lets it take the pointer.
-    property bool revealed: false
-
     readonly property Countdown countdown: Overlay.countdown
     readonly property Controls controls: Overlay.controls
 
@@ -19,17 +16,6 @@ Rectangle {
     color: Theme.dock
     border.width: 1
     border.color: Theme.line
-    enabled: revealed
-    opacity: revealed ? 1 : 0
-    transform: Translate {
-        y: dock.revealed ? 0 : 8
-        Behavior on y {
-            NumberAnimation { duration: 160; easing.type: Easing.Bezier; easing.bezierCurve: Theme.ease }
-        }
-    }
-    Behavior on opacity {
-        NumberAnimation { duration: 160; easing.type: Easing.Bezier; easing.bezierCurve: Theme.ease }
-    }
 
     BoxShadow {
         blur: 22

@@ -1,64 +1,245 @@
 import QtQuick
 import Quelvaro
 
-// The overlay view: the timer face on its plate.
+// The overlay view. Layers from the bottom: the stage with the dial and the
+// time text; the watermark (3); the resize handles (4); the control dock (5);
+// the window buttons (6); the settings sheet (10).
 Item {
     id: app
     anchors.fill: parent
 
     readonly property Countdown countdown: Overlay.countdown
+    readonly property Face face: Overlay.face
+    // The pointer is anywhere over the view (layers that ignore the pointer
+    // do not interrupt it). The dock takes input only while this holds.
+    readonly property bool hovered: hover.hovered
+
+    HoverHandler {
+        id: hover
+    }
+
+    Binding {
+        target: app.face
+        property: "viewSize"
+        value: Qt.size(app.width, app.height)
+    }
+    Binding {
+        target: app.face
+        property: "hovered"
+        value: hover.hovered
+    }
 
     KeyboardShortcuts {
         overlay: Overlay
     }
 
-    Rectangle {
-        id: dial
+    // Base level: the stage, the dial and the time text (drag regions).
+    Item {
+        id: stage
+        objectName: "stage"
         anchors.fill: parent
-        radius: 24
-        color: Overlay.plateColor
 
-        Text {
-            id: time
-            objectName: "time"
-            anchors.centerIn: parent
-            width: parent.width * 0.9
-            height: parent.height * 0.86
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            fontSizeMode: Text.Fit
-            minimumPixelSize: 12
-            font.pixelSize: 700
-            font.weight: Font.DemiBold
-            text: app.countdown.timeText
-            color: app.countdown.digitColor
+        Rectangle {
+            id: dial
+            objectName: "dial"
+            anchors.fill: parent
+            radius: Theme.plateRadius
+            color: app.face.plateColor
+
+            Behavior on color {
+                enabled: app.face.transitions
+                ColorAnimation {
+                    duration: Theme.plateColorMs
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Theme.ease
+                }
+            }
+
+            // The blink dims the digits at once, with no fade; the entry and
+            // the overtime pulse animate the text itself.
+            Item {
+                id: blinkLayer
+                anchors.fill: parent
+                opacity: app.face.dimmed ? 0.16 : 1
+
+                FaceText {
+                    id: time
+                    objectName: "time"
+                    anchors.centerIn: parent
+                    stack: FaceText.Display
+                    tabular: true
+                    letterSpacing: app.face.timeSpacing
+                    text: app.countdown.timeText
+                    fontSize: app.face.fontSize
+                    color: app.countdown.digitColor
+                    shadows: app.face.timeShadows
+
+                    Behavior on color {
+                        enabled: app.face.transitions
+                        ColorAnimation {
+                            duration: Theme.digitColorMs
+                            easing.type: Easing.Linear
+                        }
+                    }
+                }
+            }
         }
     }
 
-    // Local hover for the controls' reveal.
-    HoverHandler {
-        id: viewHover
+    ParallelAnimation {
+        id: pop
+        NumberAnimation {
+            target: time
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: Theme.popMs
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Theme.entry
+        }
+        NumberAnimation {
+            target: time
+            property: "scale"
+            from: 0.96
+            to: 1
+            duration: Theme.popMs
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Theme.entry
+        }
     }
 
-    ResizeHandles {
-        anchors.fill: parent
-        z: 4
+    SequentialAnimation {
+        id: overtimePulse
+        running: app.face.pulsing
+        loops: Animation.Infinite
+        NumberAnimation {
+            target: time
+            property: "opacity"
+            from: 1
+            to: 0.4
+            duration: Theme.pulseHalfMs
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Theme.easeInOut
+        }
+        NumberAnimation {
+            target: time
+            property: "opacity"
+            from: 0.4
+            to: 1
+            duration: Theme.pulseHalfMs
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Theme.easeInOut
+        }
     }
 
-    Dock {
-        z: 5
-        revealed: viewHover.hovered
+    Connections {
+        target: app.face
+        function onEntry() { pop.restart() }
+        // The pulse takes over from a running entry at full opacity.
+        function onPulsingChanged() { pop.complete() }
+    }
+
+    // Level 3: the watermark; it ignores the pointer.
+    FaceText {
+        id: watermark
+        objectName: "watermark"
+        z: 3
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.alignWhenCentered: false
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 10
+        anchors.bottomMargin: 3
+        stack: FaceText.Ui
+        tabular: false
+        fontSize: app.face.watermarkSize
+        letterSpacing: app.face.watermarkSpacing
+        text: app.face.watermarkText
+        color: app.face.watermarkColor
+        shadows: app.face.watermarkShadows
+        opacity: app.hovered ? 0 : 1
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: Theme.watermarkFadeMs
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Theme.ease
+            }
+        }
     }
 
-    WindowButtons {
+    // Level 4: the eight resize handles (`rsz`).
+    ResizeHandles {
+        id: rszLayer
+        objectName: "rszLayer"
+        z: 4
+        anchors.fill: parent
+    }
+
+    // Level 5: the control dock (`dock`). It fades in and rises
+    // 8 px while the view is hovered and takes pointer input only then.
+    Item {
+        id: dockLayer
+        objectName: "dockLayer"
+        z: 5
+        anchors.fill: parent
+        enabled: app.hovered
+        opacity: app.hovered ? 1 : 0
+        transform: Translate {
+            y: app.hovered ? 0 : Theme.dockRise
+            Behavior on y {
+                NumberAnimation {
+                    duration: Theme.dockFadeMs
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Theme.ease
+                }
+            }
+        }
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: Theme.dockFadeMs
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Theme.ease
+            }
+        }
+
+        Dock {
+            // Half pixels kept: in the narrowest window the dock overhangs by 34.5 px.
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.alignWhenCentered: false
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 10
+        }
+    }
+
+    // Level 6: the window buttons (`chrome`); they take input also while
+    // faded out.
+    Item {
+        id: chromeLayer
+        objectName: "chromeLayer"
         z: 6
-        revealed: viewHover.hovered
-        anchors.top: parent.top
-        anchors.right: parent.right
+        anchors.fill: parent
+        opacity: app.hovered ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: Theme.chromeFadeMs
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Theme.ease
+            }
+        }
+
+        WindowButtons {
+            anchors.top: parent.top
+            anchors.right: parent.right
+        }
+    }
+
+    // Level 10: the settings sheet (`settings`) goes in here, shown while open.
+    Item {
+        id: settingsLayer
+        objectName: "settingsLayer"
+        z: 10
+        anchors.fill: parent
+        visible: Overlay.settingsOpen
     }
 
     Component.onCompleted: Overlay.startUp()

@@ -8,14 +8,8 @@ Item {
     id: chrome
     objectName: "chrome"
 
-    property bool revealed: false
-
     implicitWidth: row.implicitWidth + 2 * 5
     implicitHeight: row.implicitHeight + 2 * 5
-    opacity: revealed ? 1 : 0
-    Behavior on opacity {
-        NumberAnimation { duration: 180; easing.type: Easing.Bezier; easing.bezierCurve: Theme.ease }
-    }
 
     MouseArea {
         anchors.fill: parent

@@ -1,0 +1,110 @@
+// Frames drawn and CPU time of the real face over fixed stretches of
+// counting: above the warning zone, inside it (the colour fades on every
+// tick) and in overtime (the pulse). Run under a display, once per renderer:
+//   QT_QUICK_BACKEND=rhi scripts/with-desktop build/dev/bench/bench_face
+//   QT_QUICK_BACKEND=software scripts/with-desktop build/dev/bench/bench_face
+#include "Countdown.h"
+#include "Overlay.h"
+#include "Preferences.h"
+#include "Shell.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <ctime>
+
+Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
+
+using namespace quelvaro;
+
+namespace {
+
+constexpr int StretchMs = 4000;
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    shell::prepareProcess();
+    QGuiApplication app(argc, argv);
+    std::unique_ptr<QQuickWindow> window = shell::createMainWindow();
+    QQmlEngine engine;
+    shell::LoadedView view = shell::loadView(engine, *window, Overlay::startPage());
+    if (!view.root) {
+        std::fprintf(stderr, "%s\n", qPrintable(view.error));
+        return 1;
+    }
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return 1;
+    auto *overlay = engine.singletonInstance<Overlay *>(qmlTypeId("Quelvaro", 1, 0, "Overlay"));
+    Countdown *cd = overlay->countdown();
+    Preferences *prefs = overlay->prefs();
+    auto *time = view.root->findChild<QQuickItem *>(QStringLiteral("time"));
+
+    int frames = 0;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+
+    const auto api = window->rendererInterface()->graphicsApi();
+    std::printf("renderer: %s\n", api == QSGRendererInterface::Software ? "software" : "OpenGL (RHI)");
+    std::printf("%-16s %8s %10s %12s %10s\n", "phase", "frames", "frames/s", "CPU ms/s", "blurs");
+
+    const auto measure = [&](const char *name) {
+        const int blurs0 = time->property("blurCount").toInt();
+        frames = 0;
+        const double cpu0 = cpuMs();
+        QElapsedTimer wall;
+        wall.start();
+        QTest::qWait(StretchMs);
+        const double secs = wall.elapsed() / 1000.0;
+        std::printf("%-16s %8d %10.1f %12.1f %10d\n", name, frames, frames / secs,
+                    (cpuMs() - cpu0) / secs, time->property("blurCount").toInt() - blurs0);
+        std::fflush(stdout);
+    };
+
+    QTest::qWait(1000); // the entry animation
+    cd->commitDuration(600);
+    cd->start();
+    QTest::qWait(500);
+    measure("normal");
+
+    // 20 s, all of it warning zone: the colour moves about 9 steps a second.
+    cd->reset();
+    prefs->setWarnPercent(100);
+    cd->commitDuration(20);
+    cd->start();
+    QTest::qWait(500);
+    measure("warning fade");
+
+    cd->reset();
+    prefs->setOvertime(true);
+    cd->commitDuration(1);
+    cd->start();
+    QTest::qWait(1500);
+    measure("overtime pulse");
+
+    // The heaviest text change: full-screen digits with the three wide shadows.
+    cd->reset();
+    prefs->setOvertime(false);
+    prefs->setBgOpacity(30);
+    cd->commitDuration(600);
+    window->resize(1920, 1080);
+    cd->start();
+    QTest::qWait(1000);
+    measure("1920x1080 faint");
+    return 0;
+}
