@@ -4,6 +4,7 @@
 #include "Countdown.h"
 #include "CuePlayer.h"
 #include "Preferences.h"
+#include "WinCall.h"
 #include "WindowActions.h"
 #include "WindowHost.h"
 
@@ -62,10 +63,9 @@ void Overlay::startUp()
     m_started = true;
     m_countdown->resetRemainingToTotal();
     m_countdown->render();
-    if (m_host) {
-        m_host->showWindow();
-        m_host->focusWindow();
-    }
+    winCall(m_host, this, [](WindowHost &h) {
+        return andThen(h.showWindow(), [&h] { return h.focusWindow(); });
+    });
 }
 
 void Overlay::closeSettings()
