@@ -83,15 +83,17 @@ bool primaryDown()
 
 } // namespace
 
+// Without the primary button down there is nothing to follow, and a window
+// manager asked to move anyway would hold the pointer until the next click.
 void startMove(QWindow &window)
 {
-    if (!window.startSystemMove() && primaryDown())
+    if (primaryDown() && !window.startSystemMove())
         new PointerFollower(window, {});
 }
 
 void startResize(QWindow &window, Qt::Edges edges)
 {
-    if (!window.startSystemResize(edges) && primaryDown())
+    if (primaryDown() && !window.startSystemResize(edges))
         new PointerFollower(window, edges);
 }
 
