@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Windows native layer and its tests with mingw-w64 and runs them
 # under Wine, in a throw-away Wine prefix, on the current X display.
-# Usage: run-win32-tests.sh SOURCE_DIR WORK_DIR
+# Usage: run-win32-tests.sh SOURCE_DIR WORK_DIR [QT_HEADERS_DIR]
 set -u
 src=$1
 work=$2
+qt_headers=${3:-}
 cxx=$(command -v x86_64-w64-mingw32-g++-posix || true)
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
 wineserver=$(command -v wineserver || { [ -x /usr/lib/wine/wineserver ] && echo /usr/lib/wine/wineserver; } || true)
@@ -21,6 +22,15 @@ exe=$work/tst_nativewindow.exe
     -I"$src/shell/platform/win32" \
     "$src/shell/platform/win32/NativeWindow.cpp" "$src/tests/platform/tst_nativewindow.cpp" \
     -o "$exe" -luser32 -lshcore || { echo "FAIL: cross-compile"; exit 1; }
+
+# The Qt half of the layer has no Windows Qt here; it must at least compile
+# as Windows code against the same Qt headers.
+if [ -n "$qt_headers" ] && [ -d "$qt_headers/QtGui" ]; then
+    "$cxx" -std=c++20 -fsyntax-only -w -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 \
+        -I"$qt_headers" -I"$qt_headers/QtCore" -I"$qt_headers/QtGui" \
+        -I"$src/shell" -I"$src/shell/platform" "$src/shell/platform/WinPlatformWindow.cpp" \
+        || { echo "FAIL: WinPlatformWindow.cpp does not compile for Windows"; exit 1; }
+fi
 
 prefix=$(mktemp -d)
 cleanup() {
