@@ -33,6 +33,7 @@ private slots:
     void bandResizesAndKeepsPressesFromTheView();
     void bandIsOffWhileMaximized();
     void minimumSizeHolds();
+    void topmostFollowsTheLastRequest();
 
 private:
     bool xdo(const QStringList &args);
@@ -227,6 +228,30 @@ void WindowDragTest::minimumSizeHolds()
     QVERIFY(QTest::qWaitFor([&] { return done.isFinished(); }));
     QTest::qWait(200);
     QCOMPARE(m_window->size(), QSize(110, 56));
+}
+
+void WindowDragTest::topmostFollowsTheLastRequest()
+{
+    auto above = [&] {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {"-id", QString::number(m_window->winId()), "_NET_WM_STATE"});
+        xprop.waitForFinished();
+        return xprop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
+    };
+    QTRY_VERIFY(above()); // topmost from creation
+
+    // Issued without waiting, as the pin and the sticky timer do.
+    m_host->setTopmost(true);
+    m_host->setTopmost(true);
+    QFuture<void> last = m_host->setTopmost(false);
+    QVERIFY(QTest::qWaitFor([&] { return last.isFinished(); }));
+    QTRY_VERIFY(!above());
+    QVERIFY(!m_window->flags().testFlag(Qt::WindowStaysOnTopHint));
+
+    last = m_host->setTopmost(true);
+    QVERIFY(QTest::qWaitFor([&] { return last.isFinished(); }));
+    QTRY_VERIFY(above());
+    QVERIFY(m_window->isVisible());
 }
 
 QTEST_MAIN(WindowDragTest)
