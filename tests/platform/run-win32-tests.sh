@@ -40,6 +40,6 @@ cleanup() {
 trap cleanup EXIT
 # Quiet, and without the .NET and browser engine installers a new prefix offers.
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-"$wine" "$exe" 2>&1 | grep -v '^wine: \|^Could not find Wine Gecko\|^0[0-9a-f]*:err:'
+timeout 120 "$wine" "$exe" 2>&1 | grep -v '^wine: \|^Could not find Wine Gecko\|^0[0-9a-f]*:err:'
 status=${PIPESTATUS[0]}
 exit "$status"

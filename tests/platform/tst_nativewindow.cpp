@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <string>
 
 using namespace quelvaro::win32;
@@ -232,6 +233,36 @@ void bandOnARealWindow()
     // Follows the size.
     CHECK(resizeTo(ours, 500, 300));
     CHECK_EQ(hit(699, 260), HTRIGHT);
+
+    // A real press on the right band runs the system's resize. The input
+    // comes from another thread: the resize loop runs inside our dispatch.
+    SetCursorPos(698, 260);
+    pump();
+    std::thread hand([] {
+        auto send = [](DWORD flags) {
+            INPUT in{};
+            in.type = INPUT_MOUSE;
+            in.mi.dwFlags = flags;
+            SendInput(1, &in, sizeof in);
+            Sleep(60);
+        };
+        send(MOUSEEVENTF_LEFTDOWN);
+        // Absolute steps: relative ones are subject to pointer acceleration.
+        for (int step = 1; step <= 4; ++step) {
+            SetCursorPos(698 + 10 * step, 260);
+            Sleep(60);
+        }
+        send(MOUSEEVENTF_LEFTUP);
+    });
+    for (int round = 0; round < 20; ++round)
+        pump();
+    hand.join();
+    Bounds resized{};
+    for (int wait = 0; wait < 20 && outerBounds(ours, resized) && resized.width == 500; ++wait)
+        pump();
+    CHECK_EQ(resized.width, 540);
+    CHECK_EQ(resized.height, 300);
+    CHECK(resizeTo(ours, 500, 300));
     // Off while maximized: the maximized state as Windows reports it.
     SetWindowLongW(ours, GWL_STYLE, GetWindowLongW(ours, GWL_STYLE) | WS_MAXIMIZEBOX | WS_THICKFRAME);
     ShowWindow(ours, SW_MAXIMIZE);
