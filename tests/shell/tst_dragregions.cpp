@@ -1,5 +1,9 @@
 #include "DragRegions.h"
 #include "ResizeBand.h"
+#include "WindowHost.h"
+
+#include <QCursor>
+#include <QQuickWindow>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -44,6 +48,7 @@ private slots:
     void clickCount();
     void bandEdges_data();
     void bandEdges();
+    void withoutAWindowManagerTheWindowFollowsThePointer();
 };
 
 void DragRegionsTest::decision_data()
@@ -178,6 +183,35 @@ void DragRegionsTest::bandEdges()
     QFETCH(QPointF, at);
     QFETCH(int, edges);
     QCOMPARE(int(bandEdgesAt(QSizeF(380, 220), at, QMarginsF(8, 6, 8, 6))), edges);
+}
+
+void DragRegionsTest::withoutAWindowManagerTheWindowFollowsThePointer()
+{
+    // The offscreen platform has no system move or resize, like an X
+    // session without a window manager.
+    QQuickWindow window;
+    window.setMinimumSize(QSize(110, 56));
+    window.setGeometry(100, 100, 380, 220);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowHost host(window);
+
+    auto dragBy = [&](QPoint from, QPoint by, const std::function<QFuture<void>()> &begin) {
+        QCursor::setPos(window.mapToGlobal(from));
+        QTest::mousePress(&window, Qt::LeftButton, {}, from);
+        QFuture<void> started = begin();
+        QVERIFY(QTest::qWaitFor([&] { return started.isFinished(); }));
+        const QPoint to = window.mapToGlobal(from + by);
+        QTest::mouseMove(&window, window.mapFromGlobal(to));
+        // Released where the pointer is, in the moved window's coordinates.
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, window.mapFromGlobal(to));
+    };
+
+    dragBy(QPoint(190, 110), QPoint(30, -20), [&] { return host.beginMove(); });
+    QTRY_COMPARE(window.position(), QPoint(130, 80));
+
+    dragBy(QPoint(190, 110), QPoint(-500, -500), [&] { return host.beginResize(ResizeEdge::SouthEast); });
+    QTRY_COMPARE(window.geometry(), QRect(130, 80, 110, 56));
 }
 
 QTEST_MAIN(DragRegionsTest)
