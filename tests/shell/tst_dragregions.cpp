@@ -18,10 +18,10 @@ namespace {
 
 // A chain written innermost first: "s" self, "t" subtree, "b" blocked,
 // "-" no mark; a trailing "c" makes the item clickable. "time:s dial:s"
-std::vector<PressLink> chainOf(const QString &spec)
+std::vector<PressLink> chainOf(const QString &text)
 {
     std::vector<PressLink> chain;
-    for (const QString &word : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         PressLink link;
         link.clickable = word.endsWith(QLatin1Char('c'));
         switch (word.front().toLatin1()) {
