@@ -17,6 +17,8 @@ QUELVARO_TEST_PACKAGES=(
     pulseaudio pulseaudio-utils
     libbenchmark-dev
     clang libclang-rt-14-dev
+    # the Windows native layer: cross-compiled and run under Wine
+    g++-mingw-w64-x86-64-posix wine64
 )
 
 quelvaro_missing_packages() {

@@ -1,60 +1,213 @@
 #include "WindowHost.h"
 
+#include "AppIdentity.h"
+#include "DragRegions.h"
+#include "HostWindowOps.h"
+#include "WindowOps.h"
+#include "platform/PlatformWindow.h"
+
 #include <QWindow>
+
+#include <cmath>
 
 namespace quelvaro {
 
-WindowHost::WindowHost(QWindow &window, QObject *parent) : QObject(parent), m_window(window) {}
+namespace {
 
-void WindowHost::showWindow()
+double number(const QVariantList &args, qsizetype i, const QString &operation)
 {
-    m_window.show();
+    bool ok = false;
+    const double value = i < args.size() ? args.at(i).toDouble(&ok) : 0.0;
+    if (!ok || !std::isfinite(value))
+        throw WindowOpError(QStringLiteral("%1: argument %2 is not a finite number")
+                                .arg(operation)
+                                .arg(i + 1));
+    return value;
 }
 
-void WindowHost::focusWindow()
+void expectArgs(const QVariantList &args, qsizetype count, const QString &operation)
 {
-    if (!m_window.isVisible() || m_window.windowStates().testFlag(Qt::WindowMinimized))
+    if (args.size() != count)
+        throw WindowOpError(QStringLiteral("%1: expects %2 argument(s), got %3")
+                                .arg(operation)
+                                .arg(count)
+                                .arg(args.size()));
+}
+
+} // namespace
+
+WindowHost::WindowHost(QWindow &window, QObject *parent)
+    : QObject(parent),
+      m_platform(createPlatformWindow(window)),
+      m_label(QString::fromLatin1(identity::MainWindowLabel)),
+      m_allowed(AllowList::grantedTo(m_label))
+{
+    m_ops = std::make_unique<HostWindowOps>(window, *m_platform);
+    new DragRegionHandler(window, *this, this);
+    // Filters installed later see events first: the band goes over the drag regions.
+    m_platform->installResizeBand();
+    offerOperations();
+}
+
+WindowHost::WindowHost(std::unique_ptr<WindowOps> ops, const QString &windowLabel, QObject *parent)
+    : QObject(parent), m_ops(std::move(ops)), m_label(windowLabel),
+      m_allowed(AllowList::grantedTo(windowLabel))
+{
+    offerOperations();
+}
+
+WindowHost::~WindowHost() = default;
+
+void WindowHost::offerOperations()
+{
+    WindowOps &ops = *m_ops;
+    auto noArgs = [this](const char *name, std::function<QVariant()> fn) {
+        const QString op = QString::fromLatin1(name);
+        m_offered.insert(op, [op, fn](const QVariantList &args) {
+            expectArgs(args, 0, op);
+            return fn();
+        });
+    };
+    auto pair = [this](const char *name, std::function<void(double, double)> fn) {
+        const QString op = QString::fromLatin1(name);
+        m_offered.insert(op, [op, fn](const QVariantList &args) {
+            expectArgs(args, 2, op);
+            fn(number(args, 0, op), number(args, 1, op));
+            return QVariant();
+        });
+    };
+
+    m_offered.insert(QStringLiteral("setTopmost"), [&ops](const QVariantList &args) {
+        expectArgs(args, 1, QStringLiteral("setTopmost"));
+        if (args.at(0).typeId() != QMetaType::Bool)
+            throw WindowOpError(QStringLiteral("setTopmost: argument 1 is not yes/no"));
+        ops.setTopmost(args.at(0).toBool());
+        return QVariant();
+    });
+    m_offered.insert(QStringLiteral("beginResize"), [&ops](const QVariantList &args) {
+        expectArgs(args, 1, QStringLiteral("beginResize"));
+        const QString name = args.at(0).toString();
+        const std::optional<ResizeEdge> edge = resizeEdgeFromString(name);
+        if (!edge)
+            throw WindowOpError(QStringLiteral("beginResize: unknown edge \"%1\"").arg(name));
+        ops.beginResize(*edge);
+        return QVariant();
+    });
+    noArgs("beginMove", [&ops] { ops.beginMove(); return QVariant(); });
+    noArgs("toggleMaximize", [&ops] { ops.toggleMaximize(); return QVariant(); });
+    noArgs("minimizeWindow", [&ops] { ops.minimizeWindow(); return QVariant(); });
+    noArgs("closeWindow", [&ops] { ops.closeWindow(); return QVariant(); });
+    noArgs("showWindow", [&ops] { ops.showWindow(); return QVariant(); });
+    noArgs("focusWindow", [&ops] { ops.focusWindow(); return QVariant(); });
+    pair("setLogicalSize", [&ops](double w, double h) { ops.setLogicalSize(w, h); });
+    pair("setLogicalMinSize", [&ops](double w, double h) { ops.setLogicalMinSize(w, h); });
+    pair("setLogicalPosition", [&ops](double x, double y) { ops.setLogicalPosition(x, y); });
+    noArgs("getOuterPosition", [&ops] { return QVariant(ops.getOuterPosition()); });
+    noArgs("getOuterSize", [&ops] { return QVariant(ops.getOuterSize()); });
+    noArgs("getScaleFactor", [&ops] { return QVariant(ops.getScaleFactor()); });
+    noArgs("getPrimaryMonitor", [&ops] {
+        const std::optional<MonitorInfo> monitor = ops.getPrimaryMonitor();
+        return monitor ? QVariant::fromValue(*monitor) : QVariant();
+    });
+}
+
+QFuture<QVariant> WindowHost::request(const QString &operation, const QVariantList &args)
+{
+    Pending pending;
+    if (!m_allowed.allows(operation)) {
+        const QString text = QStringLiteral("window.%1 not allowed for window \"%2\"").arg(operation, m_label);
+        pending.run = [text]() -> QVariant { throw WindowOpError(text); };
+    } else if (auto handler = m_offered.constFind(operation); handler == m_offered.constEnd()) {
+        const QString text = QStringLiteral("window.%1 not found").arg(operation);
+        pending.run = [text]() -> QVariant { throw WindowOpError(text); };
+    } else {
+        pending.run = [fn = *handler, args] { return fn(args); };
+    }
+    pending.promise.start();
+    QFuture<QVariant> future = pending.promise.future();
+    m_queue.push_back(std::move(pending));
+    if (!m_drainPosted) {
+        m_drainPosted = true;
+        QMetaObject::invokeMethod(this, &WindowHost::drainOne, Qt::QueuedConnection);
+    }
+    return future;
+}
+
+void WindowHost::drainOne()
+{
+    m_drainPosted = false;
+    if (m_queue.empty())
         return;
-    m_window.raise();
-    m_window.requestActivate();
+    Pending pending = std::move(m_queue.front());
+    m_queue.pop_front();
+    // Requests issued while this one is answered queue up behind the rest.
+    try {
+        pending.promise.addResult(pending.run());
+    } catch (const WindowOpError &error) {
+        pending.promise.setException(error);
+    } catch (const std::exception &error) {
+        pending.promise.setException(WindowOpError(QString::fromUtf8(error.what())));
+    }
+    if (!m_queue.empty() && !m_drainPosted) {
+        m_drainPosted = true;
+        QMetaObject::invokeMethod(this, &WindowHost::drainOne, Qt::QueuedConnection);
+    }
+    pending.promise.finish();
 }
 
-void WindowHost::beginMove()
+QFuture<void> WindowHost::requestVoid(const QString &operation, const QVariantList &args)
 {
-    m_window.startSystemMove();
+    return request(operation, args).then([](const QVariant &) {});
 }
 
-void WindowHost::beginResize(const QString &edge)
+QFuture<void> WindowHost::setTopmost(bool on) { return requestVoid(QStringLiteral("setTopmost"), {on}); }
+QFuture<void> WindowHost::beginMove() { return requestVoid(QStringLiteral("beginMove")); }
+QFuture<void> WindowHost::beginResize(ResizeEdge edge) { return beginResize(toString(edge)); }
+QFuture<void> WindowHost::beginResize(const QString &edge)
 {
-    Qt::Edges edges;
-    if (edge.contains(QLatin1String("North")))
-        edges |= Qt::TopEdge;
-    if (edge.contains(QLatin1String("South")))
-        edges |= Qt::BottomEdge;
-    if (edge.contains(QLatin1String("East")))
-        edges |= Qt::RightEdge;
-    if (edge.contains(QLatin1String("West")))
-        edges |= Qt::LeftEdge;
-    if (edges)
-        m_window.startSystemResize(edges);
+    return requestVoid(QStringLiteral("beginResize"), {edge});
+}
+QFuture<void> WindowHost::toggleMaximize() { return requestVoid(QStringLiteral("toggleMaximize")); }
+QFuture<void> WindowHost::minimizeWindow() { return requestVoid(QStringLiteral("minimizeWindow")); }
+QFuture<void> WindowHost::closeWindow() { return requestVoid(QStringLiteral("closeWindow")); }
+QFuture<void> WindowHost::showWindow() { return requestVoid(QStringLiteral("showWindow")); }
+QFuture<void> WindowHost::focusWindow() { return requestVoid(QStringLiteral("focusWindow")); }
+
+QFuture<void> WindowHost::setLogicalSize(double width, double height)
+{
+    return requestVoid(QStringLiteral("setLogicalSize"), {width, height});
 }
 
-void WindowHost::toggleMaximize()
+QFuture<void> WindowHost::setLogicalMinSize(double width, double height)
 {
-    if (m_window.windowStates().testFlag(Qt::WindowMaximized))
-        m_window.showNormal();
-    else
-        m_window.showMaximized();
+    return requestVoid(QStringLiteral("setLogicalMinSize"), {width, height});
 }
 
-void WindowHost::minimizeWindow()
+QFuture<void> WindowHost::setLogicalPosition(double x, double y)
 {
-    m_window.showMinimized();
+    return requestVoid(QStringLiteral("setLogicalPosition"), {x, y});
 }
 
-void WindowHost::closeWindow()
+QFuture<QPoint> WindowHost::getOuterPosition()
 {
-    m_window.close();
+    return request(QStringLiteral("getOuterPosition")).then([](const QVariant &v) { return v.toPoint(); });
+}
+
+QFuture<QSize> WindowHost::getOuterSize()
+{
+    return request(QStringLiteral("getOuterSize")).then([](const QVariant &v) { return v.toSize(); });
+}
+
+QFuture<double> WindowHost::getScaleFactor()
+{
+    return request(QStringLiteral("getScaleFactor")).then([](const QVariant &v) { return v.toDouble(); });
+}
+
+QFuture<std::optional<MonitorInfo>> WindowHost::getPrimaryMonitor()
+{
+    return request(QStringLiteral("getPrimaryMonitor")).then([](const QVariant &v) {
+        return v.isValid() ? std::optional<MonitorInfo>(v.value<MonitorInfo>()) : std::nullopt;
+    });
 }
 
 } // namespace quelvaro

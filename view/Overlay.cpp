@@ -7,6 +7,7 @@
 #include "PreferenceStore.h"
 #include "Preferences.h"
 #include "PrefsIo.h"
+#include "WinCall.h"
 #include "WindowActions.h"
 #include "WindowHost.h"
 
@@ -78,10 +79,9 @@ void Overlay::startUp()
     m_countdown->resetRemainingToTotal();
     applySticky();
     m_countdown->render();
-    if (m_host) {
-        m_host->showWindow();
-        m_host->focusWindow();
-    }
+    winCall(m_host, this, [](WindowHost &h) {
+        return andThen(h.showWindow(), [&h] { return h.focusWindow(); });
+    });
     m_face->startTransitions();
 }
 

@@ -1,5 +1,6 @@
 #include "WindowActions.h"
 
+#include "WinCall.h"
 #include "WindowHost.h"
 
 namespace quelvaro {
@@ -9,36 +10,31 @@ WindowActions::WindowActions(WindowHost *host, QObject *parent) : QObject(parent
 void WindowActions::beginMove()
 {
     emit requested(QStringLiteral("beginMove"), {});
-    if (m_host)
-        m_host->beginMove();
+    winCall(m_host, this, [](WindowHost &h) { return h.beginMove(); });
 }
 
 void WindowActions::beginResize(const QString &edge)
 {
     emit requested(QStringLiteral("beginResize"), edge);
-    if (m_host)
-        m_host->beginResize(edge);
+    winCall(m_host, this, [edge](WindowHost &h) { return h.beginResize(edge); });
 }
 
 void WindowActions::toggleMaximize()
 {
     emit requested(QStringLiteral("toggleMaximize"), {});
-    if (m_host)
-        m_host->toggleMaximize();
+    winCall(m_host, this, [](WindowHost &h) { return h.toggleMaximize(); });
 }
 
 void WindowActions::minimizeWindow()
 {
     emit requested(QStringLiteral("minimizeWindow"), {});
-    if (m_host)
-        m_host->minimizeWindow();
+    winCall(m_host, this, [](WindowHost &h) { return h.minimizeWindow(); });
 }
 
 void WindowActions::closeWindow()
 {
     emit requested(QStringLiteral("closeWindow"), {});
-    if (m_host)
-        m_host->closeWindow();
+    winCall(m_host, this, [](WindowHost &h) { return h.closeWindow(); });
 }
 
 } // namespace quelvaro

@@ -33,15 +33,19 @@ Item {
         overlay: Overlay
     }
 
-    // Base level: the stage, the dial and the time text (drag regions).
+    // Base level: the stage, the dial and the time text. Each is a drag
+    // region of its own; together they cover the face outside the controls,
+    // so a press anywhere there moves the window.
     Item {
         id: stage
         objectName: "stage"
+        DragRegion.mark: DragRegion.Self
         anchors.fill: parent
 
         Rectangle {
             id: dial
             objectName: "dial"
+            DragRegion.mark: DragRegion.Self
             anchors.fill: parent
             radius: Theme.plateRadius
             color: app.face.plateColor
@@ -65,6 +69,7 @@ Item {
                 FaceText {
                     id: time
                     objectName: "time"
+                    DragRegion.mark: DragRegion.Self
                     anchors.centerIn: parent
                     stack: FaceText.Display
                     tabular: true

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "WindowOps.h"
+
+class QWindow;
+
+namespace quelvaro {
+
+class PlatformWindow;
+
+// The window operations on a Qt window and its platform layer.
+class HostWindowOps final : public WindowOps
+{
+public:
+    HostWindowOps(QWindow &window, PlatformWindow &platform) : m_window(window), m_platform(platform) {}
+
+    void setTopmost(bool on) override;
+    void beginMove() override;
+    void beginResize(ResizeEdge edge) override;
+    void toggleMaximize() override;
+    void minimizeWindow() override;
+    void closeWindow() override;
+    void showWindow() override;
+    void focusWindow() override;
+    void setLogicalSize(double width, double height) override;
+    void setLogicalMinSize(double width, double height) override;
+    void setLogicalPosition(double x, double y) override;
+    QPoint getOuterPosition() override;
+    QSize getOuterSize() override;
+    double getScaleFactor() override;
+    std::optional<MonitorInfo> getPrimaryMonitor() override;
+
+private:
+    QWindow &m_window;
+    PlatformWindow &m_platform;
+};
+
+} // namespace quelvaro

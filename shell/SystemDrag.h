@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtCore/qnamespace.h>
+
+class QWindow;
+
+namespace quelvaro {
+
+// The system's interactive move or resize from the current pointer
+// position. Where the system refuses (no window manager), the window
+// follows the pointer itself until the primary button is released.
+void startMove(QWindow &window);
+void startResize(QWindow &window, Qt::Edges edges);
+
+} // namespace quelvaro

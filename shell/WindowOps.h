@@ -1,0 +1,34 @@
+#pragma once
+
+#include "WindowTypes.h"
+
+#include <optional>
+
+namespace quelvaro {
+
+// The operations a host can carry out on its window, synchronously, on the
+// UI thread. Lengths in are logical pixels, lengths out physical pixels.
+// A failure in the system is thrown as WindowOpError.
+class WindowOps
+{
+public:
+    virtual ~WindowOps() = default;
+
+    virtual void setTopmost(bool on) = 0;
+    virtual void beginMove() = 0;
+    virtual void beginResize(ResizeEdge edge) = 0;
+    virtual void toggleMaximize() = 0;
+    virtual void minimizeWindow() = 0;
+    virtual void closeWindow() = 0;
+    virtual void showWindow() = 0;
+    virtual void focusWindow() = 0;
+    virtual void setLogicalSize(double width, double height) = 0;
+    virtual void setLogicalMinSize(double width, double height) = 0;
+    virtual void setLogicalPosition(double x, double y) = 0;
+    virtual QPoint getOuterPosition() = 0;
+    virtual QSize getOuterSize() = 0;
+    virtual double getScaleFactor() = 0;
+    virtual std::optional<MonitorInfo> getPrimaryMonitor() = 0;
+};
+
+} // namespace quelvaro

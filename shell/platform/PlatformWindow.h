@@ -1,0 +1,38 @@
+#pragma once
+
+#include "WindowTypes.h"
+
+#include <QMargins>
+
+#include <memory>
+#include <optional>
+
+class QWindow;
+
+namespace quelvaro {
+
+// The parts of the window operations that differ between systems. One
+// implementation per system; createPlatformWindow picks it at build time.
+class PlatformWindow
+{
+public:
+    virtual ~PlatformWindow() = default;
+
+    // On: topmost and above every other topmost window, on every call.
+    // Off: out of the topmost band. Neither moves, resizes nor activates.
+    virtual void setTopmost(bool on) = 0;
+    // Foreground with keyboard focus, also while another application is in front.
+    virtual void activate() = 0;
+    virtual QPoint outerPosition() const = 0;
+    virtual QSize outerSize() const = 0;
+    virtual void setOuterPosition(QPoint physical) = 0;
+    virtual void setOuterSize(QSize physical) = 0;
+    virtual double scaleFactor() const = 0;
+    virtual std::optional<MonitorInfo> primaryMonitor() const = 0;
+    // The sizing band along the window's edges, above the view.
+    virtual void installResizeBand() = 0;
+};
+
+std::unique_ptr<PlatformWindow> createPlatformWindow(QWindow &window);
+
+} // namespace quelvaro

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "WindowOps.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace quelvaro::test {
+
+// Window operations that only record what was asked, answer from plain
+// fields, and fail on demand with "<operation> failed".
+class FakeWindowOps final : public WindowOps
+{
+public:
+    QStringList calls;          // "setTopmost(true)", "beginMove", ...
+    QSet<QString> failing;      // operation names that throw
+    bool topmost = true;
+    QPoint position{100, 50};
+    QSize size{380, 220};
+    double scale = 1.0;
+    std::optional<MonitorInfo> primary = MonitorInfo{{0, 0}, {1920, 1080}, 1.0};
+
+    void setTopmost(bool on) override { record(QStringLiteral("setTopmost"), on ? "true" : "false"); topmost = on; }
+    void beginMove() override { record(QStringLiteral("beginMove")); }
+    void beginResize(ResizeEdge edge) override { record(QStringLiteral("beginResize"), toString(edge)); }
+    void toggleMaximize() override { record(QStringLiteral("toggleMaximize")); }
+    void minimizeWindow() override { record(QStringLiteral("minimizeWindow")); }
+    void closeWindow() override { record(QStringLiteral("closeWindow")); }
+    void showWindow() override { record(QStringLiteral("showWindow")); }
+    void focusWindow() override { record(QStringLiteral("focusWindow")); }
+    void setLogicalSize(double w, double h) override
+    {
+        record(QStringLiteral("setLogicalSize"), pair(w, h));
+        size = QSize(qRound(w * scale), qRound(h * scale));
+    }
+    void setLogicalMinSize(double w, double h) override { record(QStringLiteral("setLogicalMinSize"), pair(w, h)); }
+    void setLogicalPosition(double x, double y) override
+    {
+        record(QStringLiteral("setLogicalPosition"), pair(x, y));
+        position = QPoint(qRound(x * scale), qRound(y * scale));
+    }
+    QPoint getOuterPosition() override { record(QStringLiteral("getOuterPosition")); return position; }
+    QSize getOuterSize() override { record(QStringLiteral("getOuterSize")); return size; }
+    double getScaleFactor() override { record(QStringLiteral("getScaleFactor")); return scale; }
+    std::optional<MonitorInfo> getPrimaryMonitor() override { record(QStringLiteral("getPrimaryMonitor")); return primary; }
+
+private:
+    static QString pair(double a, double b) { return QStringLiteral("%1,%2").arg(a).arg(b); }
+    void record(const QString &op, const QString &args = {})
+    {
+        if (failing.contains(op))
+            throw WindowOpError(op + QStringLiteral(" failed"));
+        calls << (args.isEmpty() ? op : QStringLiteral("%1(%2)").arg(op, args));
+    }
+};
+
+} // namespace quelvaro::test
