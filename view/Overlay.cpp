@@ -4,6 +4,8 @@
 #include "Countdown.h"
 #include "CuePlayer.h"
 #include "Preferences.h"
+#include "SinkAudioOutput.h"
+#include "ToneCuePlayer.h"
 #include "WindowActions.h"
 #include "WindowHost.h"
 
@@ -25,7 +27,7 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
     }
     CuePlayer *cues = bridge.cues;
     if (!cues) {
-        m_ownCues = std::make_unique<SilentCuePlayer>();
+        m_ownCues = std::make_unique<ToneCuePlayer>(&SinkAudioOutput::open);
         cues = m_ownCues.get();
     }
     m_countdown = std::make_unique<Countdown>(*m_prefs, *clock, *cues);

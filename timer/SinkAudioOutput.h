@@ -1,0 +1,51 @@
+#pragma once
+
+#include "AudioOutput.h"
+
+#include <QAudioDevice>
+#include <QThread>
+
+#include <memory>
+
+namespace quelvaro {
+
+namespace sound {
+struct Shared;
+class Engine;
+}
+
+// The real output: the mixer rendered into a QAudioSink in pull mode on a
+// thread of its own, so a busy UI thread never delays a tone. The UI thread
+// reads the clock from an atomic and hands cues over under a mutex held only
+// to append them; it never waits for the device.
+class SinkAudioOutput final : public AudioOutput
+{
+public:
+    // Small, so a cue is heard soon after it is asked for (some backends
+    // default to half a second).
+    static constexpr int BufferMs = 40;
+
+    // Opens the system's default output; null with a reason if there is none.
+    static std::unique_ptr<AudioOutput> open(QString *error);
+
+    explicit SinkAudioOutput(const QAudioDevice &device);
+    ~SinkAudioOutput() override;
+
+    double currentTime() const override;
+    bool suspended() const override;
+    void resume() override;
+    QString failure() const override;
+    void schedule(std::span<const ToneSpec> cue) override;
+
+    // The sample rate in use and the sink's buffer, once the device opened
+    // (0 before); for diagnostics and the benchmark.
+    int sampleRate() const;
+    int bufferFrames() const;
+
+private:
+    std::shared_ptr<sound::Shared> m_shared;
+    QThread m_thread;
+    sound::Engine *m_engine = nullptr;
+};
+
+} // namespace quelvaro
