@@ -159,7 +159,8 @@ public:
 
         m_source = new MixerDevice(m_shared, format);
         m_source->setParent(this);
-        m_source->open(QIODevice::ReadOnly);
+        // Unbuffered: each pull renders just what the sink asked for.
+        m_source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 
         m_sink = new QAudioSink(m_device, format, this);
         m_sink->setBufferSize(format.bytesForDuration(SinkAudioOutput::BufferMs * 1000));

@@ -22,8 +22,9 @@ class SinkAudioOutput final : public AudioOutput
 {
 public:
     // Small, so a cue is heard soon after it is asked for (some backends
-    // default to half a second).
-    static constexpr int BufferMs = 40;
+    // default to half a second), but room for three of the 20 ms periods Qt's
+    // PulseAudio sink pulls: with less it can stall before playback starts.
+    static constexpr int BufferMs = 60;
 
     // Opens the system's default output; null with a reason if there is none.
     static std::unique_ptr<AudioOutput> open(QString *error);
