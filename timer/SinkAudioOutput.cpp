@@ -242,6 +242,7 @@ std::unique_ptr<AudioOutput> SinkAudioOutput::open(QString *error)
 SinkAudioOutput::SinkAudioOutput(const QAudioDevice &device)
     : m_shared(std::make_shared<sound::Shared>())
 {
+    m_sinceMoved.start();
     m_thread.setObjectName(QStringLiteral("quelvaro-audio"));
     m_engine = new sound::Engine(m_shared, device);
     m_engine->moveToThread(&m_thread);
@@ -278,6 +279,13 @@ void SinkAudioOutput::resume()
 
 QString SinkAudioOutput::failure() const
 {
+    const std::int64_t frames = m_shared->frames.load(std::memory_order_acquire);
+    if (frames != m_seenFrames || m_shared->suspended.load()) {
+        m_seenFrames = frames;
+        m_sinceMoved.start();
+    } else if (m_sinceMoved.elapsed() > StallMs) {
+        m_shared->fail(QStringLiteral("perangkat audio berhenti"));
+    }
     if (!m_shared->failed.load())
         return {};
     std::lock_guard guard(m_shared->lock);

@@ -3,6 +3,7 @@
 #include "AudioOutput.h"
 
 #include <QAudioDevice>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <memory>
@@ -25,6 +26,7 @@ public:
     // default to half a second), but room for three of the 20 ms periods Qt's
     // PulseAudio sink pulls: with less it can stall before playback starts.
     static constexpr int BufferMs = 60;
+    static constexpr int StallMs = 1000;
 
     // Opens the system's default output; null with a reason if there is none.
     static std::unique_ptr<AudioOutput> open(QString *error);
@@ -45,6 +47,11 @@ public:
 
 private:
     std::shared_ptr<sound::Shared> m_shared;
+    // Not every backend says when its device went away (a PulseAudio stream
+    // killed with its sink just stops being pulled), so a clock that stands
+    // still for a second while running counts as a lost device.
+    mutable std::int64_t m_seenFrames = 0;
+    mutable QElapsedTimer m_sinceMoved;
     QThread m_thread;
     sound::Engine *m_engine = nullptr;
 };

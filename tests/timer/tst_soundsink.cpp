@@ -9,6 +9,7 @@
 #include "ToneCuePlayer.h"
 
 #include <QMediaDevices>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -24,6 +25,46 @@ using quelvaro::test::toneLevel;
 namespace {
 
 constexpr int Rate = 48000;
+
+// Runs pactl; its output, or a null string when it failed.
+QString pactl(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), args);
+    if (!p.waitForFinished(5000) || p.exitCode() != 0)
+        return {};
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+// Records the default output's monitor while it lives.
+class Recorder
+{
+public:
+    Recorder()
+    {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
+                         [this] { m_raw += m_process.readAllStandardOutput(); });
+        m_process.start(QStringLiteral("parec"),
+                        {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
+                         QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
+                         QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
+    }
+    bool started() { return m_process.waitForStarted(); }
+    std::vector<float> stop()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(3000);
+        m_raw += m_process.readAllStandardOutput();
+        std::vector<float> samples(size_t(m_raw.size()) / sizeof(float));
+        std::memcpy(samples.data(), m_raw.constData(), samples.size() * sizeof(float));
+        return samples;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_raw;
+};
 
 struct Heard
 {
@@ -67,6 +108,7 @@ class SoundSinkTest : public QObject
     Q_OBJECT
 private slots:
     void lastSecondsAndAlarmReachTheDevice();
+    void lostDeviceIsReopenedOnTheNextCue();
 };
 
 void SoundSinkTest::lastSecondsAndAlarmReachTheDevice()
@@ -77,14 +119,9 @@ void SoundSinkTest::lastSecondsAndAlarmReachTheDevice()
     if (parec.isEmpty())
         QSKIP("parec is not installed");
 
-    QProcess recorder;
-    QByteArray raw;
-    connect(&recorder, &QProcess::readyReadStandardOutput, this,
-            [&] { raw += recorder.readAllStandardOutput(); });
-    recorder.start(parec, {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
-                           QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
-                           QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
-    QVERIFY(recorder.waitForStarted());
+    Recorder recorder;
+    QVERIFY(recorder.started());
+    // The null sink renders far ahead until a low-latency client is there.
     QTest::qWait(2500);
 
     Preferences prefs;
@@ -102,11 +139,7 @@ void SoundSinkTest::lastSecondsAndAlarmReachTheDevice()
     QVERIFY(cd.running());
     QCOMPARE(cd.timeText(), QStringLiteral("+00:02"));
 
-    recorder.terminate();
-    QVERIFY(recorder.waitForFinished(3000));
-    raw += recorder.readAllStandardOutput();
-    std::vector<float> samples(size_t(raw.size()) / sizeof(float));
-    std::memcpy(samples.data(), raw.constData(), samples.size() * sizeof(float));
+    const std::vector<float> samples = recorder.stop();
     QVERIFY2(samples.size() > size_t(4 * Rate), qPrintable(QString::number(samples.size())));
 
     const auto heard = onsets(samples);
@@ -131,6 +164,70 @@ void SoundSinkTest::lastSecondsAndAlarmReachTheDevice()
     // Scaled as scheduled: the peak gain is 0.5.
     QVERIFY(peak(samples, 0, samples.size()) > 0.4);
     QVERIFY(peak(samples, 0, samples.size()) <= 0.51);
+}
+
+// Headphones unplugged: the output fails, one line is written, and the next
+// cue opens the default output again and is heard there.
+void SoundSinkTest::lostDeviceIsReopenedOnTheNextCue()
+{
+    if (QMediaDevices::defaultAudioOutput().isNull() || pactl({QStringLiteral("info")}).isEmpty())
+        QSKIP("no sound server");
+    const QString sink = pactl({QStringLiteral("get-default-sink")});
+    QString module;
+    for (const QString &line : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}).split('\n'))
+        if (line.contains(QStringLiteral("module-null-sink")) && line.contains(sink))
+            module = line.section('\t', 0, 0);
+    if (module.isEmpty())
+        QSKIP("the default output is not our null sink");
+
+    int warnings = 0;
+    static int *counter = nullptr;
+    static QtMessageHandler previous = nullptr;
+    counter = &warnings;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &msg) {
+        if (type == QtWarningMsg && msg.startsWith(QStringLiteral("audio gagal:")))
+            ++*counter;
+        previous(type, context, msg);
+    });
+
+    ToneCuePlayer cues(&SinkAudioOutput::open);
+    cues.ensureAudio();
+    cues.tickBeep(3);
+    QTest::qWait(300);
+    QVERIFY(!pactl({QStringLiteral("unload-module"), module}).isNull());
+    // Whatever happens below, the next tests find the null sink again.
+    bool restored = false;
+    const auto reload = [&] {
+        restored = true;
+        pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+               QStringLiteral("sink_name=") + sink, QStringLiteral("rate=48000")});
+        pactl({QStringLiteral("set-default-sink"), sink});
+    };
+    auto restore = qScopeGuard([&] {
+        if (!restored)
+            reload();
+    });
+    QTest::qWait(300);
+    cues.tickBeep(2); // played into nothing
+    QTest::qWait(1200);
+    cues.tickBeep(1); // the output stood still for a second: lost, reported
+    QCOMPARE(warnings, 1);
+    cues.playAlarm(); // still nothing to open: not reported again
+    QCOMPARE(warnings, 1);
+
+    reload();
+    QTRY_VERIFY_WITH_TIMEOUT(!QMediaDevices::defaultAudioOutput().isNull(), 3000);
+    Recorder recorder;
+    QVERIFY(recorder.started());
+    QTest::qWait(2500);
+    cues.playAlarm();
+    QTest::qWait(1600);
+    const auto samples = recorder.stop();
+    qInstallMessageHandler(previous);
+    QCOMPARE(warnings, 1);
+    const auto heard = onsets(samples);
+    QCOMPARE(heard.size(), size_t(6));
+    QCOMPARE(heard.front().freq, 880.0);
 }
 
 QTEST_GUILESS_MAIN(SoundSinkTest)
