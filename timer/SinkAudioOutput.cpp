@@ -133,8 +133,10 @@ private:
     std::array<float, Block> m_block{};
 };
 
-// Lives on the audio thread: the sink, the device it pulls from, and the
-// watch for the device going away.
+// Lives on the audio thread: the sink and the device it pulls from. A device
+// that goes away shows as a clock standing still (see failure()). No
+// QMediaDevices watch on this thread: with one, Qt 6.4's PulseAudio backend
+// aborted now and then in its teardown at process exit.
 class Engine final : public QObject
 {
 public:
@@ -166,16 +168,6 @@ public:
         m_sink->setBufferSize(format.bytesForDuration(SinkAudioOutput::BufferMs * 1000));
         QObject::connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State) { watch(); });
 
-        m_devices = new QMediaDevices(this);
-        QObject::connect(m_devices, &QMediaDevices::audioOutputsChanged, this, [this] {
-            const auto outputs = QMediaDevices::audioOutputs();
-            const bool present = std::any_of(outputs.begin(), outputs.end(), [this](const QAudioDevice &d) {
-                return d.id() == m_device.id();
-            });
-            if (!present)
-                m_shared->fail(QStringLiteral("perangkat audio hilang: %1").arg(m_device.description()));
-        });
-
         m_shared->rate.store(format.sampleRate());
         m_sink->start(m_source);
         m_shared->bufferFrames.store(format.framesForBytes(m_sink->bufferSize()));
@@ -188,10 +180,13 @@ public:
             m_sink->resume();
     }
 
-    void close()
+    ~Engine() override
     {
-        if (m_sink)
+        // The sink first: it must stop pulling before its source goes.
+        if (m_sink) {
             m_sink->stop();
+            delete m_sink;
+        }
     }
 
 private:
@@ -223,7 +218,6 @@ private:
     QAudioDevice m_device;
     MixerDevice *m_source = nullptr;
     QAudioSink *m_sink = nullptr;
-    QMediaDevices *m_devices = nullptr;
 };
 
 } // namespace sound
@@ -254,7 +248,7 @@ SinkAudioOutput::SinkAudioOutput(const QAudioDevice &device)
 
 SinkAudioOutput::~SinkAudioOutput()
 {
-    QMetaObject::invokeMethod(m_engine, [e = m_engine] { e->close(); }, Qt::QueuedConnection);
+    // The engine is deleted on its own thread as the thread finishes.
     m_thread.quit();
     m_thread.wait();
 }

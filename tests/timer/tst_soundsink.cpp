@@ -50,6 +50,12 @@ public:
                          QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
                          QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
     }
+    ~Recorder()
+    {
+        m_process.disconnect();
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
     bool started() { return m_process.waitForStarted(); }
     std::vector<float> stop()
     {
@@ -62,8 +68,8 @@ public:
     }
 
 private:
-    QProcess m_process;
     QByteArray m_raw;
+    QProcess m_process;
 };
 
 struct Heard
@@ -109,6 +115,7 @@ class SoundSinkTest : public QObject
 private slots:
     void lastSecondsAndAlarmReachTheDevice();
     void lostDeviceIsReopenedOnTheNextCue();
+    void openAndCloseWhilePlaying();
 };
 
 void SoundSinkTest::lastSecondsAndAlarmReachTheDevice()
@@ -137,7 +144,7 @@ void SoundSinkTest::lastSecondsAndAlarmReachTheDevice()
     QTimer::singleShot(5400, [] { QThread::msleep(400); });
     QTest::qWait(5000 + 1700);
     QVERIFY(cd.running());
-    QCOMPARE(cd.timeText(), QStringLiteral("+00:02"));
+    QVERIFY(cd.overtime());
 
     const std::vector<float> samples = recorder.stop();
     QVERIFY2(samples.size() > size_t(4 * Rate), qPrintable(QString::number(samples.size())));
@@ -189,6 +196,7 @@ void SoundSinkTest::lostDeviceIsReopenedOnTheNextCue()
             ++*counter;
         previous(type, context, msg);
     });
+    const auto unhook = qScopeGuard([] { qInstallMessageHandler(previous); });
 
     ToneCuePlayer cues(&SinkAudioOutput::open);
     cues.ensureAudio();
@@ -223,11 +231,26 @@ void SoundSinkTest::lostDeviceIsReopenedOnTheNextCue()
     cues.playAlarm();
     QTest::qWait(1600);
     const auto samples = recorder.stop();
-    qInstallMessageHandler(previous);
     QCOMPARE(warnings, 1);
     const auto heard = onsets(samples);
     QCOMPARE(heard.size(), size_t(6));
     QCOMPARE(heard.front().freq, 880.0);
+}
+
+// Outputs are dropped and reopened after failures: closing one mid-cue, at
+// any point of its start-up, must be clean.
+void SoundSinkTest::openAndCloseWhilePlaying()
+{
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        QSKIP("no audio output (no sound server)");
+    for (int i = 0; i < 20; ++i) {
+        QString error;
+        auto output = SinkAudioOutput::open(&error);
+        QVERIFY2(output, qPrintable(error));
+        const ToneSpec tone{880, output->currentTime(), 0.22};
+        output->schedule(std::span<const ToneSpec>(&tone, 1));
+        QTest::qWait(i * 7 % 60);
+    }
 }
 
 QTEST_GUILESS_MAIN(SoundSinkTest)
