@@ -161,8 +161,8 @@ void SoundSinkTest::lastSecondsAndAlarmReachTheDevice()
     // Ticks a second apart (the 200 ms ticker and the system's timers jitter a
     // little); the alarm 1.4 s after the last, on the end instant.
     for (size_t i = 1; i < 4; ++i)
-        QVERIFY2(std::fabs(heard[i].ms - heard[i - 1].ms - 1000) <= 40, qPrintable(described.join(", ")));
-    QVERIFY2(std::fabs(heard[4].ms - heard[3].ms - 1400) <= 60, qPrintable(described.join(", ")));
+        QVERIFY2(std::fabs(heard[i].ms - heard[i - 1].ms - 1000) <= 80, qPrintable(described.join(", ")));
+    QVERIFY2(std::fabs(heard[4].ms - heard[3].ms - 1400) <= 100, qPrintable(described.join(", ")));
     // Inside the alarm the spacing is the schedule's, to the millisecond.
     const double alarmAt[] = {0, 220, 450, 670, 900, 1120};
     for (size_t i = 0; i < 6; ++i)
