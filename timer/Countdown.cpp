@@ -18,6 +18,13 @@ Countdown::Countdown(Preferences &prefs, Clock &clock, CuePlayer &cues, QObject 
     // The warning threshold and base colour in use are always the current ones.
     connect(&m_prefs, &Preferences::warnPercentChanged, this, &Countdown::render);
     connect(&m_prefs, &Preferences::colorModeChanged, this, &Countdown::render);
+    // Overtime switched back on in overtime takes up the current mark, as the
+    // reminder switch does: a mark passed while it was off must not sound at
+    // once, between two multiples of the interval.
+    connect(&m_prefs, &Preferences::overtimeChanged, this, [this] {
+        if (m_prefs.overtime())
+            reseedOtMark();
+    });
 }
 
 Countdown::~Countdown() = default;

@@ -8,6 +8,8 @@
 #include "Preferences.h"
 #include "PrefsIo.h"
 #include "WinCall.h"
+#include "SinkAudioOutput.h"
+#include "ToneCuePlayer.h"
 #include "WindowActions.h"
 #include "WindowHost.h"
 
@@ -35,7 +37,7 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
     }
     CuePlayer *cues = bridge.cues;
     if (!cues) {
-        m_ownCues = std::make_unique<SilentCuePlayer>();
+        m_ownCues = std::make_unique<ToneCuePlayer>(&SinkAudioOutput::open);
         cues = m_ownCues.get();
     }
     m_countdown = std::make_unique<Countdown>(*m_prefs, *clock, *cues);

@@ -112,7 +112,21 @@ private slots:
     void durationIsClamped();
     void lateTicksKeepTime();
     void steadyTicksAnnounceOnlyChanges();
-    void tickBeepsForTenSeconds();
+    void tickBeeps_data();
+    void tickBeeps();
+    void ticksSoundWhenTheSecondIsFirstShown();
+    void pauseNeverSoundsASecondTwice_data();
+    void pauseNeverSoundsASecondTwice();
+    void raisingBeepLastTicksTheSecondShown();
+    void stallSkipsSecondsAndStartsOneOfEach();
+    void alarmOncePerRun();
+    void remindersEveryInterval_data();
+    void remindersEveryInterval();
+    void remindersNeedOvertimeAndTheSwitch_data();
+    void remindersNeedOvertimeAndTheSwitch();
+    void resumeInOvertimeWaitsForTheNextMultiple();
+    void overtimeSwitchedOffAndOnAgain_data();
+    void overtimeSwitchedOffAndOnAgain();
 };
 
 void CountdownTest::situations_data()
@@ -460,17 +474,259 @@ void CountdownTest::steadyTicksAnnounceOnlyChanges()
     QCOMPARE(running.count(), 0);
 }
 
-void CountdownTest::tickBeepsForTenSeconds()
+namespace {
+
+QStringList heard(const RecordingCues &cues)
+{
+    QStringList out;
+    for (const auto &c : cues.cues)
+        out << QStringLiteral("%1:%2").arg(c.kind).arg(c.value);
+    return out;
+}
+
+QStringList ticks(std::initializer_list<int> secs)
+{
+    QStringList out;
+    for (int s : secs)
+        out << QStringLiteral("tick:%1").arg(s);
+    return out;
+}
+
+QStringList countdownTicks(int from)
+{
+    QStringList out;
+    for (int s = from; s >= 1; --s)
+        out << QStringLiteral("tick:%1").arg(s);
+    return out;
+}
+
+} // namespace
+
+void CountdownTest::tickBeeps_data()
+{
+    QTest::addColumn<int>("totalSec");
+    QTest::addColumn<int>("beepLast");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList after = {"alarm:0", "remind:2", "remind:2"}; // 25 s past zero
+    // 00:10 is marked done by start, 00:00 is silent.
+    QTest::newRow("10 s, last 10") << 10 << 10 << countdownTicks(9) + after;
+    QTest::newRow("600 s, last 20") << 600 << 20 << countdownTicks(20) + after;
+    QTest::newRow("10 s, last 2") << 10 << 2 << ticks({2, 1}) + after;
+    QTest::newRow("10 s, ticks off") << 10 << 0 << after;
+    QTest::newRow("3 s, last 20") << 3 << 20 << ticks({2, 1}) + after;
+}
+
+void CountdownTest::tickBeeps()
+{
+    QFETCH(int, totalSec);
+    QFETCH(int, beepLast);
+    QFETCH(QStringList, expected);
+    Rig rig(totalSec);
+    rig.prefs.setBeepLast(beepLast);
+    rig.cd.start();
+    rig.clock.advance(totalSec * 1000.0 + 25000);
+    QCOMPARE(heard(rig.cues), expected);
+    QCOMPARE(rig.cues.ensureCalls, 1);
+}
+
+void CountdownTest::ticksSoundWhenTheSecondIsFirstShown()
 {
     Rig rig(10);
+    const double t0 = rig.clock.nowMs();
+    rig.cd.start();
+    rig.clock.advance(10000);
+    // Ticks every 200 ms; second n shows from n + 0.5 s left, first seen 0.1 s later.
+    QCOMPARE(rig.cues.cues.size(), size_t(10));
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(rig.cues.cues[size_t(i)].atMs - t0, 600.0 + 1000.0 * i);
+    QCOMPARE(rig.cues.cues[9].atMs - t0, 10000.0); // the alarm, at the end instant
+}
+
+void CountdownTest::pauseNeverSoundsASecondTwice_data()
+{
+    QTest::addColumn<int>("pauseAtMs");
+    QTest::addColumn<QStringList>("expected");
+    // 10 s: 00:08 sounds at 1.6 s; 00:07 shows from 2.5 s and would sound at 2.6 s.
+    QTest::newRow("after the second's tick") << 2300 << countdownTicks(9) + QStringList{"alarm:0"};
+    QTest::newRow("before the second's tick")
+        << 2550 << ticks({9, 8, 6, 5, 4, 3, 2, 1}) + QStringList{"alarm:0"};
+    QTest::newRow("right at a new second") << 2600 << countdownTicks(9) + QStringList{"alarm:0"};
+}
+
+void CountdownTest::pauseNeverSoundsASecondTwice()
+{
+    QFETCH(int, pauseAtMs);
+    QFETCH(QStringList, expected);
+    Rig rig(10);
+    rig.cd.start();
+    rig.clock.advance(pauseAtMs);
+    rig.cd.pause();
+    rig.clock.advance(5000);
+    rig.cd.start();
+    rig.cd.pause(); // Space pressed twice quickly
     rig.cd.start();
     rig.clock.advance(12000);
-    QStringList heard;
-    for (const auto &c : rig.cues.cues)
-        heard << QStringLiteral("%1:%2").arg(c.kind).arg(c.value);
-    QCOMPARE(heard, QStringList({"tick:9", "tick:8", "tick:7", "tick:6", "tick:5", "tick:4",
-                                 "tick:3", "tick:2", "tick:1", "alarm:0"}));
-    QCOMPARE(rig.cues.ensureCalls, 1);
+    QCOMPARE(heard(rig.cues), expected);
+}
+
+void CountdownTest::raisingBeepLastTicksTheSecondShown()
+{
+    Rig rig(10);
+    rig.prefs.setBeepLast(0);
+    rig.cd.start();
+    rig.clock.advance(3300); // 00:07 on the face, nothing heard
+    QVERIFY(rig.cues.cues.empty());
+    rig.prefs.setBeepLast(10);
+    rig.clock.advance(100);
+    QCOMPARE(heard(rig.cues), ticks({7}));
+    rig.prefs.setBeepLast(20); // raising it again re-sounds nothing
+    rig.clock.advance(100); // 6.5 s left: still 00:07
+    QCOMPARE(heard(rig.cues), ticks({7}));
+    rig.clock.advance(100);
+    QCOMPARE(heard(rig.cues), ticks({7, 6}));
+}
+
+void CountdownTest::stallSkipsSecondsAndStartsOneOfEach()
+{
+    Rig rig(10);
+    rig.prefs.setOtRemindEvery(10);
+    rig.cd.start();
+    rig.clock.advance(3000); // 9, 8, 7
+    rig.clock.jump(2500); // 4.5 s left on the late tick: shows 00:05; 00:06 skipped
+    rig.clock.advance(2000);
+    QCOMPARE(heard(rig.cues), ticks({9, 8, 7, 5, 4, 3}));
+
+    // A stall across zero and past two reminder marks: one alarm, one reminder.
+    rig.cues.cues.clear();
+    rig.clock.jump(26000);
+    QCOMPARE(heard(rig.cues), QStringList({"alarm:0", "remind:2"}));
+    QCOMPARE(rig.cues.cues[0].atMs, rig.cues.cues[1].atMs);
+    rig.clock.advance(5000); // 26.5 s past zero: mark 2 already dealt with
+    QCOMPARE(rig.cues.count("remind"), 1);
+    rig.clock.advance(4000);
+    QCOMPARE(rig.cues.count("remind"), 2);
+}
+
+void CountdownTest::alarmOncePerRun()
+{
+    Rig rig(2);
+    rig.cd.start();
+    rig.clock.advance(4000);
+    rig.cd.pause();
+    rig.cd.start(); // resumed in overtime: no second alarm
+    rig.clock.advance(4000);
+    QCOMPARE(rig.cues.count("alarm"), 1);
+    rig.cd.reset();
+    rig.cd.start();
+    rig.clock.advance(2000);
+    QCOMPARE(rig.cues.count("alarm"), 2);
+    // With overtime off a start below zero is a start from the full duration.
+    rig.cd.pause();
+    rig.prefs.setOvertime(false);
+    rig.cd.start();
+    rig.clock.advance(2000);
+    QCOMPARE(rig.cues.count("alarm"), 3);
+}
+
+void CountdownTest::remindersEveryInterval_data()
+{
+    QTest::addColumn<int>("every");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("defaults: two beeps every 10 s") << 10 << 2;
+    QTest::newRow("one beep every 7 s") << 7 << 1;
+    QTest::newRow("three beeps every second") << 1 << 3;
+}
+
+void CountdownTest::remindersEveryInterval()
+{
+    QFETCH(int, every);
+    QFETCH(int, beeps);
+    Rig rig(2);
+    rig.prefs.setOtRemindEvery(every);
+    rig.prefs.setOtRemindBeeps(beeps);
+    rig.cd.start();
+    const double zero = rig.cd.endTime();
+    rig.clock.advance(2000 + 45000);
+    std::vector<double> at;
+    for (const auto &c : rig.cues.cues) {
+        if (c.kind == QLatin1String("remind")) {
+            QCOMPARE(c.value, beeps);
+            at.push_back(c.atMs - zero);
+        }
+    }
+    QCOMPARE(at.size(), size_t(45 / every));
+    for (size_t i = 0; i < at.size(); ++i)
+        QCOMPARE(at[i], 1000.0 * every * double(i + 1)); // never at zero itself
+}
+
+void CountdownTest::remindersNeedOvertimeAndTheSwitch_data()
+{
+    QTest::addColumn<bool>("overtime");
+    QTest::addColumn<bool>("otRemind");
+    QTest::newRow("reminders off") << true << false;
+    QTest::newRow("overtime off") << false << true;
+}
+
+void CountdownTest::remindersNeedOvertimeAndTheSwitch()
+{
+    QFETCH(bool, overtime);
+    QFETCH(bool, otRemind);
+    Rig rig(2);
+    rig.prefs.setOtRemind(otRemind);
+    rig.cd.start();
+    rig.clock.advance(2000 + 100);
+    rig.prefs.setOvertime(overtime); // off after zero: the count goes on
+    rig.clock.advance(30000);
+    QVERIFY(rig.cd.running());
+    QCOMPARE(rig.cues.count("remind"), 0);
+}
+
+void CountdownTest::resumeInOvertimeWaitsForTheNextMultiple()
+{
+    Rig rig(2);
+    rig.cd.start();
+    rig.clock.advance(2000 + 25000);
+    rig.cd.pause();
+    QCOMPARE(rig.cues.count("remind"), 2);
+    rig.clock.advance(60000);
+    const double resumed = rig.clock.nowMs();
+    rig.cd.start();
+    rig.clock.advance(4800);
+    QCOMPARE(rig.cues.count("remind"), 2);
+    rig.clock.advance(200);
+    QCOMPARE(rig.cues.count("remind"), 3);
+    QCOMPARE(rig.cues.cues.back().atMs - resumed, 5000.0); // 30 s past zero
+}
+
+void CountdownTest::overtimeSwitchedOffAndOnAgain_data()
+{
+    QTest::addColumn<int>("offAt");
+    QTest::addColumn<int>("onAt");
+    QTest::addColumn<int>("nextAt");
+    // Seconds past zero. A mark passed while off is taken up, not sounded.
+    QTest::newRow("mark passed while off") << 15 << 25 << 30;
+    QTest::newRow("same mark") << 12 << 14 << 20;
+    QTest::newRow("two marks passed") << 11 << 33 << 40;
+}
+
+void CountdownTest::overtimeSwitchedOffAndOnAgain()
+{
+    QFETCH(int, offAt);
+    QFETCH(int, onAt);
+    QFETCH(int, nextAt);
+    Rig rig(2);
+    rig.cd.start();
+    const double zero = rig.cd.endTime();
+    rig.clock.advance(2000 + offAt * 1000.0 + 100);
+    rig.prefs.setOvertime(false);
+    rig.clock.advance((onAt - offAt) * 1000.0);
+    rig.prefs.setOvertime(true);
+    const int before = rig.cues.count("remind");
+    rig.clock.advance((nextAt - onAt) * 1000.0 - 300);
+    QCOMPARE(rig.cues.count("remind"), before);
+    rig.clock.advance(300);
+    QCOMPARE(rig.cues.count("remind"), before + 1);
+    QCOMPARE(rig.cues.cues.back().atMs - zero, nextAt * 1000.0);
 }
 
 QTEST_GUILESS_MAIN(CountdownTest)
