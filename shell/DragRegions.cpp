@@ -116,7 +116,7 @@ bool DragRegionHandler::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        m_swallowing &= mouse->buttons();
+        m_taken.sync(*mouse);
         const int count = m_clicks.press(mouse->button(), mouse->globalPosition(), mouse->timestamp());
         auto *quick = qobject_cast<QQuickWindow *>(&m_window);
         if (!quick)
@@ -127,7 +127,7 @@ bool DragRegionHandler::eventFilter(QObject *watched, QEvent *event)
         if (action == PressAction::None)
             return false;
         // A drag: the view sees neither this press nor its release.
-        m_swallowing |= mouse->button();
+        m_taken.take(mouse->button());
         QFuture<void> done = action == PressAction::Move ? m_host.beginMove() : m_host.toggleMaximize();
         done.onFailed(this, [](const WindowOpError &error) {
             qWarning().noquote() << "drag region:" << error.text();
@@ -136,14 +136,11 @@ bool DragRegionHandler::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        return m_swallowing.testFlag(mouse->button());
+        return m_taken.holds(*mouse);
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!m_swallowing.testFlag(mouse->button()))
-            return false;
-        m_swallowing &= ~mouse->button();
-        return true;
+        return m_taken.takeRelease(*mouse);
     }
     default:
         return QObject::eventFilter(watched, event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TakenPresses.h"
+
 #include <QObject>
 #include <QPointF>
 
@@ -70,7 +72,7 @@ private:
     QWindow &m_window;
     WindowHost &m_host;
     ClickCounter m_clicks;
-    Qt::MouseButtons m_swallowing;
+    TakenPresses m_taken;
 };
 
 } // namespace quelvaro

@@ -57,8 +57,8 @@ bool ResizeBand::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         // A system resize takes the release away from us.
-        m_swallowing &= mouse->buttons();
-        if (m_swallowing)
+        m_taken.sync(*mouse);
+        if (m_taken.any())
             return true;
         const Qt::Edges edges = mouse->buttons() ? Qt::Edges() : edgesAt(mouse->position());
         if (edges) {
@@ -80,21 +80,18 @@ bool ResizeBand::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        m_swallowing &= mouse->buttons();
+        m_taken.sync(*mouse);
         const Qt::Edges edges = edgesAt(mouse->position());
         if (!edges)
             return false;
-        m_swallowing |= mouse->button();
+        m_taken.take(mouse->button());
         if (mouse->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress)
             startResize(m_window, edges);
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!m_swallowing.testFlag(mouse->button()))
-            return false;
-        m_swallowing &= ~mouse->button();
-        return true;
+        return m_taken.takeRelease(*mouse);
     }
     default:
         return QObject::eventFilter(watched, event);

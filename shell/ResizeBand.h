@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TakenPresses.h"
+
 #include <QMarginsF>
 #include <QObject>
 #include <QPointF>
@@ -32,7 +34,7 @@ private:
     QWindow &m_window;
     QMarginsF m_thickness;
     bool m_cursorShown = false;
-    Qt::MouseButtons m_swallowing;
+    TakenPresses m_taken;
 };
 
 } // namespace quelvaro
