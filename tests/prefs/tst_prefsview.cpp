@@ -1,12 +1,10 @@
 #include "Countdown.h"
-#include "FakeClock.h"
 #include "Overlay.h"
-#include "Shell.h"
-#include "WindowHost.h"
+#include "Preferences.h"
+#include "ViewRig.h"
 
 #include <QDir>
 #include <QFile>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -33,16 +31,10 @@ private slots:
 
 private:
     void load();
-    Overlay *overlay() const;
-    QQuickItem *timeItem() const;
     QString settingsFolder() const { return m_home.filePath(QStringLiteral("id.quelvaro.timer")); }
 
     QTemporaryDir m_home;
-    std::unique_ptr<test::FakeClock> m_clock;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<WindowHost> m_host;
-    std::unique_ptr<QQmlEngine> m_engine;
-    shell::LoadedView m_view;
+    test::ViewRig m_rig;
 };
 
 void PrefsViewTest::initTestCase()
@@ -54,36 +46,14 @@ void PrefsViewTest::initTestCase()
 
 void PrefsViewTest::load()
 {
-    m_clock = std::make_unique<test::FakeClock>();
-    m_window = shell::createMainWindow();
-    m_host = std::make_unique<WindowHost>(*m_window);
-    Overlay::installBridge({m_host.get(), m_clock.get(), nullptr, nullptr});
-    m_engine = std::make_unique<QQmlEngine>();
-    m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage());
-    QVERIFY2(m_view.root, qPrintable(m_view.error));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY2(m_rig.load(), qPrintable(m_rig.error()));
 }
 
 void PrefsViewTest::cleanup()
 {
-    m_view.root.reset();
-    m_engine.reset();
-    m_host.reset();
-    m_window.reset();
-    m_clock.reset();
-    Overlay::installBridge({});
+    m_rig.reset();
     QFile::remove(settingsFolder());
     QDir(settingsFolder()).removeRecursively();
-}
-
-Overlay *PrefsViewTest::overlay() const
-{
-    return m_engine->singletonInstance<Overlay *>(qmlTypeId("Quelvaro", 1, 0, "Overlay"));
-}
-
-QQuickItem *PrefsViewTest::timeItem() const
-{
-    return m_view.root->findChild<QQuickItem *>(QStringLiteral("time"));
 }
 
 void PrefsViewTest::startsFromTheStoredSettings_data()
@@ -120,13 +90,13 @@ void PrefsViewTest::startsFromTheStoredSettings()
         out.write(file);
     }
     load();
-    QVERIFY(timeItem());
-    QCOMPARE(timeItem()->property("text").toString(), time);
-    QCOMPARE(timeItem()->property("color").value<QColor>(), digits);
-    const QColor shown = m_view.root->findChild<QQuickItem *>(QStringLiteral("dial"))->property("color").value<QColor>();
+    QVERIFY(m_rig.item("time"));
+    QCOMPARE(m_rig.item("time")->property("text").toString(), time);
+    QCOMPARE(m_rig.item("time")->property("color").value<QColor>(), digits);
+    const QColor shown = m_rig.item("dial")->property("color").value<QColor>();
     QCOMPARE(shown.rgb(), plate.rgb());
     QCOMPARE(qRound(shown.alphaF() * 100), qRound(plate.alphaF() * 100));
-    QVERIFY(overlay()->countdown()->idle());
+    QVERIFY(m_rig.countdown()->idle());
     // Starting writes nothing.
     QCOMPARE(QFileInfo::exists(settingsFolder()), !file.isNull());
 }
@@ -138,28 +108,28 @@ void PrefsViewTest::failedSaveLeavesTheCountdownRunning()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     load();
-    QTest::keyClick(m_window.get(), Qt::Key_Space);
-    QVERIFY(overlay()->countdown()->running());
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
+    QVERIFY(m_rig.countdown()->running());
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot save the settings"));
-    overlay()->prefs()->setTotalSec(90);
-    overlay()->savePrefs();
-    QCOMPARE(overlay()->prefs()->totalSec(), 90);
-    QVERIFY(overlay()->countdown()->running());
-    m_clock->advance(2000);
-    QCOMPARE(timeItem()->property("text").toString(), QStringLiteral("09:58"));
+    m_rig.prefs()->setTotalSec(90);
+    m_rig.overlay()->savePrefs();
+    QCOMPARE(m_rig.prefs()->totalSec(), 90);
+    QVERIFY(m_rig.countdown()->running());
+    m_rig.clock().advance(2000);
+    QCOMPARE(m_rig.item("time")->property("text").toString(), QStringLiteral("09:58"));
 }
 
 void PrefsViewTest::pinSavesAtOnce()
 {
     load();
-    overlay()->prefs()->setBgColor(QStringLiteral("#223344")); // changed, not yet saved
-    overlay()->pinClicked();
+    m_rig.prefs()->setBgColor(QStringLiteral("#223344")); // changed, not yet saved
+    m_rig.overlay()->pinClicked();
     QSettings stored(settingsFolder() + QStringLiteral("/preferences.ini"), QSettings::IniFormat);
     QCOMPARE(stored.allKeys().size(), 11);
     QCOMPARE(stored.value("sticky").toString(), QStringLiteral("false"));
     QCOMPARE(stored.value("bgColor").toString(), QStringLiteral("#223344"));
-    overlay()->pinClicked();
+    m_rig.overlay()->pinClicked();
     stored.sync();
     QCOMPARE(stored.value("sticky").toString(), QStringLiteral("true"));
 }

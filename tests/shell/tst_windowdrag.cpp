@@ -1,12 +1,9 @@
-#include "FakeClock.h"
-#include "Overlay.h"
-#include "Shell.h"
+#include "ViewRig.h"
 #include "WinCall.h"
 #include "WindowHost.h"
 
 #include <QProcess>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -40,14 +37,10 @@ private:
     bool pointerTo(QPoint local);
     QPoint facePoint() const { return QPoint(190, 110); }
     QQuickItem *addProbe();
-    bool maximized() const { return m_window->windowStates().testFlag(Qt::WindowMaximized); }
+    bool maximized() const { return m_rig.window()->windowStates().testFlag(Qt::WindowMaximized); }
     void toggleByDoublePress();
 
-    test::FakeClock m_clock;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<WindowHost> m_host;
-    std::unique_ptr<QQmlEngine> m_engine;
-    shell::LoadedView m_view;
+    test::ViewRig m_rig;
     std::unique_ptr<QObject> m_probe;
 };
 
@@ -61,15 +54,9 @@ void WindowDragTest::initTestCase()
 
 void WindowDragTest::init()
 {
-    m_window = shell::createMainWindow();
-    m_host = std::make_unique<WindowHost>(*m_window);
-    Overlay::installBridge({m_host.get(), &m_clock, nullptr});
-    m_engine = std::make_unique<QQmlEngine>();
-    m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage());
-    QVERIFY2(m_view.root, qPrintable(m_view.error));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->setPosition(400, 300);
-    QTRY_COMPARE(m_window->position(), QPoint(400, 300));
+    QVERIFY2(m_rig.load(), qPrintable(m_rig.error()));
+    m_rig.window()->setPosition(400, 300);
+    QTRY_COMPARE(m_rig.window()->position(), QPoint(400, 300));
     // Far from the last press, so no press here counts as a second click.
     QTest::qWait(500);
 }
@@ -78,11 +65,7 @@ void WindowDragTest::cleanup()
 {
     xdo({"mouseup", "1"});
     m_probe.reset();
-    m_view.root.reset();
-    m_engine.reset();
-    m_host.reset();
-    m_window.reset();
-    Overlay::installBridge({});
+    m_rig.reset();
 }
 
 bool WindowDragTest::xdo(const QStringList &args)
@@ -94,14 +77,14 @@ bool WindowDragTest::xdo(const QStringList &args)
 
 bool WindowDragTest::pointerTo(QPoint local)
 {
-    const QPoint p = m_window->mapToGlobal(local);
+    const QPoint p = m_rig.window()->mapToGlobal(local);
     return xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
 }
 
 QQuickItem *WindowDragTest::addProbe()
 {
     // Counts every press that reaches the view, anywhere in the window.
-    QQmlComponent component(m_engine.get());
+    QQmlComponent component(m_rig.engine());
     component.setData("import QtQuick\nMouseArea { anchors.fill: parent; z: 1000; "
                       "acceptedButtons: Qt.AllButtons; property int presses: 0; "
                       "onPressed: presses++ }",
@@ -109,7 +92,7 @@ QQuickItem *WindowDragTest::addProbe()
     m_probe.reset(component.create());
     auto *item = qobject_cast<QQuickItem *>(m_probe.get());
     if (item)
-        item->setParentItem(m_window->contentItem());
+        item->setParentItem(m_rig.window()->contentItem());
     return item;
 }
 
@@ -126,25 +109,25 @@ void WindowDragTest::toggleByDoublePress()
 
 void WindowDragTest::dragOnTheFaceMovesTheWindow()
 {
-    const QPoint start = m_window->position();
+    const QPoint start = m_rig.window()->position();
     QVERIFY(pointerTo(facePoint()));
     QVERIFY(xdo({"mousedown", "1"}));
     for (int step = 1; step <= 4; ++step)
         QVERIFY(xdo({"mousemove_relative", "--", "15", "10"}));
     QVERIFY(xdo({"mouseup", "1"}));
-    QTRY_COMPARE(m_window->position(), start + QPoint(60, 40));
-    QCOMPARE(m_window->size(), QSize(380, 220));
+    QTRY_COMPARE(m_rig.window()->position(), start + QPoint(60, 40));
+    QCOMPARE(m_rig.window()->size(), QSize(380, 220));
 }
 
 void WindowDragTest::doublePressMaximizesAndRestores()
 {
     toggleByDoublePress();
     QTRY_VERIFY(maximized());
-    QTRY_VERIFY(m_window->width() > 1000);
+    QTRY_VERIFY(m_rig.window()->width() > 1000);
     QTest::qWait(500);
     toggleByDoublePress();
     QTRY_VERIFY(!maximized());
-    QTRY_COMPARE(m_window->size(), QSize(380, 220));
+    QTRY_COMPARE(m_rig.window()->size(), QSize(380, 220));
 }
 
 void WindowDragTest::otherButtonsNeitherMoveNorMaximize_data()
@@ -157,7 +140,7 @@ void WindowDragTest::otherButtonsNeitherMoveNorMaximize_data()
 void WindowDragTest::otherButtonsNeitherMoveNorMaximize()
 {
     QFETCH(QString, button);
-    const QPoint start = m_window->position();
+    const QPoint start = m_rig.window()->position();
     QVERIFY(pointerTo(facePoint()));
     QVERIFY(xdo({"click", "--repeat", "2", "--delay", "80", button}));
     QVERIFY(xdo({"mousedown", button}));
@@ -165,38 +148,38 @@ void WindowDragTest::otherButtonsNeitherMoveNorMaximize()
     QVERIFY(xdo({"mouseup", button}));
     QTest::qWait(300);
     QVERIFY(!maximized());
-    QCOMPARE(m_window->position(), start);
+    QCOMPARE(m_rig.window()->position(), start);
 }
 
 void WindowDragTest::bandResizesAndKeepsPressesFromTheView()
 {
     QQuickItem *probe = addProbe();
     QVERIFY(probe);
-    const QPoint start = m_window->position();
+    const QPoint start = m_rig.window()->position();
 
     // Over the right band: the resize cursor, and a drag widens the window.
-    QVERIFY(pointerTo(QPoint(m_window->width() - 3, 110)));
-    QCOMPARE(m_window->cursor().shape(), Qt::SizeHorCursor);
+    QVERIFY(pointerTo(QPoint(m_rig.window()->width() - 3, 110)));
+    QCOMPARE(m_rig.window()->cursor().shape(), Qt::SizeHorCursor);
     QVERIFY(xdo({"mousedown", "1"}));
     for (int step = 1; step <= 5; ++step)
         QVERIFY(xdo({"mousemove_relative", "--", "10", "0"}));
     QVERIFY(xdo({"mouseup", "1"}));
-    QTRY_COMPARE(m_window->width(), 430);
-    QCOMPARE(m_window->height(), 220);
+    QTRY_COMPARE(m_rig.window()->width(), 430);
+    QCOMPARE(m_rig.window()->height(), 220);
 
     // The top-left corner moves the corner and keeps the opposite one.
     QVERIFY(pointerTo(QPoint(1, 1)));
-    QCOMPARE(m_window->cursor().shape(), Qt::SizeFDiagCursor);
+    QCOMPARE(m_rig.window()->cursor().shape(), Qt::SizeFDiagCursor);
     QVERIFY(xdo({"mousedown", "1"}));
     for (int step = 1; step <= 4; ++step)
         QVERIFY(xdo({"mousemove_relative", "--", "5", "5"}));
     QVERIFY(xdo({"mouseup", "1"}));
-    QTRY_COMPARE(m_window->geometry(), QRect(start + QPoint(20, 20), QSize(410, 200)));
+    QTRY_COMPARE(m_rig.window()->geometry(), QRect(start + QPoint(20, 20), QSize(410, 200)));
     QCOMPARE(probe->property("presses").toInt(), 0);
 
     // Inside the band the view gets its presses, and its own cursor back.
     QVERIFY(pointerTo(facePoint()));
-    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(m_rig.window()->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(xdo({"click", "1"}));
     QTRY_COMPARE(probe->property("presses").toInt(), 1);
 }
@@ -205,10 +188,10 @@ void WindowDragTest::bandIsOffWhileMaximized()
 {
     toggleByDoublePress();
     QTRY_VERIFY(maximized());
-    QTRY_VERIFY(m_window->width() > 1000);
+    QTRY_VERIFY(m_rig.window()->width() > 1000);
     QQuickItem *probe = addProbe();
-    QVERIFY(pointerTo(QPoint(1, m_window->height() / 2)));
-    QVERIFY(m_window->cursor().shape() != Qt::SizeHorCursor);
+    QVERIFY(pointerTo(QPoint(1, m_rig.window()->height() / 2)));
+    QVERIFY(m_rig.window()->cursor().shape() != Qt::SizeHorCursor);
     QVERIFY(xdo({"click", "1"}));
     QTRY_COMPARE(probe->property("presses").toInt(), 1);
 }
@@ -216,42 +199,42 @@ void WindowDragTest::bandIsOffWhileMaximized()
 void WindowDragTest::minimumSizeHolds()
 {
     // Dragging the bottom-right corner far past the top-left one.
-    QVERIFY(pointerTo(QPoint(m_window->width() - 2, m_window->height() - 2)));
+    QVERIFY(pointerTo(QPoint(m_rig.window()->width() - 2, m_rig.window()->height() - 2)));
     QVERIFY(xdo({"mousedown", "1"}));
     for (int step = 1; step <= 5; ++step)
         QVERIFY(xdo({"mousemove_relative", "--", "-100", "-60"}));
     QVERIFY(xdo({"mouseup", "1"}));
-    QTRY_COMPARE(m_window->size(), QSize(110, 56));
+    QTRY_COMPARE(m_rig.window()->size(), QSize(110, 56));
 
     // Nor by a request.
-    QFuture<void> done = winCall(m_host.get(), this, [](WindowHost &h) { return h.setLogicalSize(40, 20); });
+    QFuture<void> done = winCall(m_rig.host(), this, [](WindowHost &h) { return h.setLogicalSize(40, 20); });
     QVERIFY(QTest::qWaitFor([&] { return done.isFinished(); }));
     QTest::qWait(200);
-    QCOMPARE(m_window->size(), QSize(110, 56));
+    QCOMPARE(m_rig.window()->size(), QSize(110, 56));
 }
 
 void WindowDragTest::topmostFollowsTheLastRequest()
 {
     auto above = [&] {
         QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {"-id", QString::number(m_window->winId()), "_NET_WM_STATE"});
+        xprop.start(QStringLiteral("xprop"), {"-id", QString::number(m_rig.window()->winId()), "_NET_WM_STATE"});
         xprop.waitForFinished();
         return xprop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
     };
     QTRY_VERIFY(above()); // topmost from creation
 
     // Issued without waiting, as the pin and the sticky timer do.
-    m_host->setTopmost(true);
-    m_host->setTopmost(true);
-    QFuture<void> last = m_host->setTopmost(false);
+    m_rig.host()->setTopmost(true);
+    m_rig.host()->setTopmost(true);
+    QFuture<void> last = m_rig.host()->setTopmost(false);
     QVERIFY(QTest::qWaitFor([&] { return last.isFinished(); }));
     QTRY_VERIFY(!above());
-    QVERIFY(!m_window->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!m_rig.window()->flags().testFlag(Qt::WindowStaysOnTopHint));
 
-    last = m_host->setTopmost(true);
+    last = m_rig.host()->setTopmost(true);
     QVERIFY(QTest::qWaitFor([&] { return last.isFinished(); }));
     QTRY_VERIFY(above());
-    QVERIFY(m_window->isVisible());
+    QVERIFY(m_rig.window()->isVisible());
 }
 
 QTEST_MAIN(WindowDragTest)

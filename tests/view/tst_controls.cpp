@@ -1,15 +1,13 @@
 #include "Controls.h"
 #include "Countdown.h"
-#include "FakeClock.h"
 #include "KeyboardShortcuts.h"
 #include "Overlay.h"
 #include "Preferences.h"
-#include "Shell.h"
+#include "ViewRig.h"
 #include "WindowActions.h"
 
 #include <QCursor>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -53,53 +51,30 @@ private slots:
     void screenshot();
 
 private:
-    Overlay *overlay() const;
-    QQuickItem *item(const char *name) const;
+    QQuickItem *item(const char *name) const { return m_rig.item(name); }
     QPoint centre(const char *name) const;
     void hover();
 
-    std::unique_ptr<test::FakeClock> m_clock;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    shell::LoadedView m_view;
+    test::ViewRig m_rig;
     std::unique_ptr<QSignalSpy> m_requests;
 };
 
 void ControlsTest::init()
 {
-    m_clock = std::make_unique<test::FakeClock>();
-    m_window = shell::createMainWindow();
-    Overlay::installBridge({nullptr, m_clock.get(), nullptr});
-    m_engine = std::make_unique<QQmlEngine>();
-    m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage());
-    QVERIFY2(m_view.root, qPrintable(m_view.error));
+    QVERIFY2(m_rig.load({.withHost = false, .waitForExposed = false}), qPrintable(m_rig.error()));
     // The desktop's own pointer stays off the window; the tests bring theirs.
     QCursor::setPos(1900, 1060);
-    m_window->setPosition(100, 100);
-    m_window->show();
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_requests = std::make_unique<QSignalSpy>(overlay()->window(), &WindowActions::requested);
+    m_rig.window()->setPosition(100, 100);
+    m_rig.window()->show();
+    m_rig.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_rig.window()));
+    m_requests = std::make_unique<QSignalSpy>(m_rig.overlay()->window(), &WindowActions::requested);
 }
 
 void ControlsTest::cleanup()
 {
     m_requests.reset();
-    m_view.root.reset();
-    m_engine.reset();
-    m_window.reset();
-    m_clock.reset();
-    Overlay::installBridge({});
-}
-
-Overlay *ControlsTest::overlay() const
-{
-    return m_engine->singletonInstance<Overlay *>(qmlTypeId("Quelvaro", 1, 0, "Overlay"));
-}
-
-QQuickItem *ControlsTest::item(const char *name) const
-{
-    return m_view.root->findChild<QQuickItem *>(QString::fromLatin1(name));
+    m_rig.reset();
 }
 
 QPoint ControlsTest::centre(const char *name) const
@@ -110,29 +85,29 @@ QPoint ControlsTest::centre(const char *name) const
 
 void ControlsTest::hover()
 {
-    QTest::mouseMove(m_window.get(), QPoint(m_window->width() / 2, m_window->height() / 2));
+    QTest::mouseMove(m_rig.window(), QPoint(m_rig.window()->width() / 2, m_rig.window()->height() / 2));
     QTRY_VERIFY(item("dock")->isEnabled());
 }
 
 void ControlsTest::hoverThenStartPauseResetFromTheDock()
 {
-    Countdown *cd = overlay()->countdown();
+    Countdown *cd = m_rig.countdown();
     QVERIFY(!item("dock")->isEnabled());
     QCOMPARE(item("dockLayer")->opacity(), 0.0);
 
     hover();
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnStart"));
+    QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, centre("btnStart"));
     QVERIFY(cd->running());
     QCOMPARE(item("btnStart")->property("tip").toString(), QStringLiteral("Pause"));
 
-    m_clock->advance(3000);
+    m_rig.clock().advance(3000);
     QCOMPARE(cd->timeText(), QStringLiteral("09:57"));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnStart"));
+    QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, centre("btnStart"));
     QVERIFY(!cd->running());
     QVERIFY(cd->paused());
     QCOMPARE(item("btnStart")->property("tip").toString(), QStringLiteral("Start"));
 
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnReset"));
+    QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, centre("btnReset"));
     QVERIFY(cd->idle());
     QCOMPARE(cd->timeText(), QStringLiteral("10:00"));
     QCOMPARE(m_requests->count(), 0);
@@ -140,27 +115,27 @@ void ControlsTest::hoverThenStartPauseResetFromTheDock()
 
 void ControlsTest::startClickStraddlingRendersCounts()
 {
-    Countdown *cd = overlay()->countdown();
+    Countdown *cd = m_rig.countdown();
     hover();
     cd->start();
-    QSignalSpy rewrites(overlay()->controls(), &Controls::startButtonChanged);
+    QSignalSpy rewrites(m_rig.overlay()->controls(), &Controls::startButtonChanged);
     QSignalSpy renders(cd, &Countdown::rendered);
 
-    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, centre("btnStart"));
-    m_clock->advance(1000);
+    QTest::mousePress(m_rig.window(), Qt::LeftButton, {}, centre("btnStart"));
+    m_rig.clock().advance(1000);
     QCOMPARE(renders.count(), 5);
     QCOMPARE(rewrites.count(), 0);
-    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, centre("btnStart"));
+    QTest::mouseRelease(m_rig.window(), Qt::LeftButton, {}, centre("btnStart"));
 
     QVERIFY(!cd->running());
     QCOMPARE(rewrites.count(), 1);
-    QCOMPARE(overlay()->controls()->startGlyph(), Glyph::Play);
+    QCOMPARE(m_rig.overlay()->controls()->startGlyph(), Glyph::Play);
 }
 
 void ControlsTest::startButtonRewrittenOnlyWhenRunningChanges()
 {
-    Controls *controls = overlay()->controls();
-    Countdown *cd = overlay()->countdown();
+    Controls *controls = m_rig.overlay()->controls();
+    Countdown *cd = m_rig.countdown();
     // Start-up rendered once with the countdown stopped.
     QCOMPARE(controls->btnIconRunning(), std::optional<bool>(false));
     QCOMPARE(controls->startGlyph(), Glyph::Play);
@@ -168,12 +143,12 @@ void ControlsTest::startButtonRewrittenOnlyWhenRunningChanges()
 
     QSignalSpy rewrites(controls, &Controls::startButtonChanged);
     cd->start();
-    m_clock->advance(2000);
+    m_rig.clock().advance(2000);
     QCOMPARE(rewrites.count(), 1);
     QCOMPARE(controls->startGlyph(), Glyph::Pause);
     cd->pause();
     cd->render();
-    m_clock->advance(2000);
+    m_rig.clock().advance(2000);
     QCOMPARE(rewrites.count(), 2);
     QCOMPARE(controls->startTip(), QStringLiteral("Start"));
 }
@@ -192,69 +167,69 @@ void ControlsTest::spaceAfterClickingADockButtonTogglesOnce()
 {
     QFETCH(QByteArray, button);
     QFETCH(bool, runningAfterSpace);
-    Countdown *cd = overlay()->countdown();
+    Countdown *cd = m_rig.countdown();
     hover();
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre(button.constData()));
+    QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, centre(button.constData()));
     QVERIFY(item(button.constData())->hasActiveFocus());
 
     QSignalSpy toggles(cd, &Countdown::runningChanged);
-    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
     QCOMPARE(cd->running(), runningAfterSpace);
     QCOMPARE(toggles.count(), 1);
 }
 
 void ControlsTest::autoRepeatCounts()
 {
-    Countdown *cd = overlay()->countdown();
-    QTest::keyPress(m_window.get(), Qt::Key_Space);
+    Countdown *cd = m_rig.countdown();
+    QTest::keyPress(m_rig.window(), Qt::Key_Space);
     QVERIFY(cd->running());
-    QTest::simulateEvent(m_window.get(), true, Qt::Key_Space, {}, QStringLiteral(" "), true);
+    QTest::simulateEvent(m_rig.window(), true, Qt::Key_Space, {}, QStringLiteral(" "), true);
     QVERIFY(!cd->running());
-    QTest::simulateEvent(m_window.get(), true, Qt::Key_Space, {}, QStringLiteral(" "), true);
+    QTest::simulateEvent(m_rig.window(), true, Qt::Key_Space, {}, QStringLiteral(" "), true);
     QVERIFY(cd->running());
-    QTest::keyRelease(m_window.get(), Qt::Key_Space);
+    QTest::keyRelease(m_rig.window(), Qt::Key_Space);
     QVERIFY(cd->running());
 
-    m_clock->advance(3000);
-    QTest::keyPress(m_window.get(), Qt::Key_R);
+    m_rig.clock().advance(3000);
+    QTest::keyPress(m_rig.window(), Qt::Key_R);
     QCOMPARE(cd->timeText(), QStringLiteral("10:00"));
     cd->start();
-    m_clock->advance(3000);
-    QTest::simulateEvent(m_window.get(), true, Qt::Key_R, {}, QStringLiteral("r"), true);
+    m_rig.clock().advance(3000);
+    QTest::simulateEvent(m_rig.window(), true, Qt::Key_R, {}, QStringLiteral("r"), true);
     QCOMPARE(cd->timeText(), QStringLiteral("10:00"));
     QVERIFY(!cd->running());
 }
 
 void ControlsTest::keysIgnoredWhileTheSheetIsOpen()
 {
-    Countdown *cd = overlay()->countdown();
+    Countdown *cd = m_rig.countdown();
     cd->start();
-    m_clock->advance(3000);
-    overlay()->openSettings();
-    QTest::keyClick(m_window.get(), Qt::Key_Space);
-    QTest::keyClick(m_window.get(), 'R', Qt::ShiftModifier);
+    m_rig.clock().advance(3000);
+    m_rig.overlay()->openSettings();
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
+    QTest::keyClick(m_rig.window(), 'R', Qt::ShiftModifier);
     QVERIFY(cd->running());
     QCOMPARE(cd->timeText(), QStringLiteral("09:57"));
 
-    QTest::keyClick(m_window.get(), Qt::Key_Escape);
-    QVERIFY(!overlay()->settingsOpen());
-    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    QTest::keyClick(m_rig.window(), Qt::Key_Escape);
+    QVERIFY(!m_rig.overlay()->settingsOpen());
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
     QVERIFY(!cd->running());
 }
 
 void ControlsTest::keysIgnoredInAnInputField()
 {
-    QQmlComponent field(m_engine.get());
+    QQmlComponent field(m_rig.engine());
     field.setData("import QtQuick.Controls.Basic\nTextField { width: 60 }", QUrl());
     std::unique_ptr<QObject> obj(field.create());
     QVERIFY2(obj, qPrintable(field.errorString()));
     auto *input = qobject_cast<QQuickItem *>(obj.get());
-    input->setParentItem(m_window->contentItem());
+    input->setParentItem(m_rig.window()->contentItem());
     input->forceActiveFocus();
 
-    Countdown *cd = overlay()->countdown();
-    QTest::keyClick(m_window.get(), Qt::Key_Space);
-    QTest::keyClick(m_window.get(), 'R', Qt::ShiftModifier);
+    Countdown *cd = m_rig.countdown();
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
+    QTest::keyClick(m_rig.window(), 'R', Qt::ShiftModifier);
     QVERIFY(!cd->running());
     QCOMPARE(input->property("text").toString(), QStringLiteral(" R"));
 }
@@ -271,54 +246,54 @@ void ControlsTest::escapeLeavesAnInputField_data()
 void ControlsTest::escapeLeavesAnInputField()
 {
     QFETCH(QByteArray, qml);
-    QQmlComponent field(m_engine.get());
+    QQmlComponent field(m_rig.engine());
     field.setData("import QtQuick.Controls.Basic\n" + qml, QUrl());
     std::unique_ptr<QObject> obj(field.create());
     QVERIFY2(obj, qPrintable(field.errorString()));
     auto *input = qobject_cast<QQuickItem *>(obj.get());
-    input->setParentItem(m_window->contentItem());
+    input->setParentItem(m_rig.window()->contentItem());
     input->forceActiveFocus();
-    QVERIFY(KeyboardShortcuts::isInputField(m_window->activeFocusItem()));
+    QVERIFY(KeyboardShortcuts::isInputField(m_rig.window()->activeFocusItem()));
 
-    Countdown *cd = overlay()->countdown();
-    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    Countdown *cd = m_rig.countdown();
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
     QVERIFY(!cd->running());
-    QTest::keyClick(m_window.get(), Qt::Key_Escape);
-    QVERIFY(!KeyboardShortcuts::isInputField(m_window->activeFocusItem()));
-    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    QTest::keyClick(m_rig.window(), Qt::Key_Escape);
+    QVERIFY(!KeyboardShortcuts::isInputField(m_rig.window()->activeFocusItem()));
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
     QVERIFY(cd->running());
 }
 
 void ControlsTest::dockBackgroundPressDoesNothing()
 {
     // A probe under everything sees what reaches the face.
-    QQmlComponent probe(m_engine.get());
+    QQmlComponent probe(m_rig.engine());
     probe.setData("import QtQuick\nMouseArea { property int presses: 0; "
                   "acceptedButtons: Qt.AllButtons; onPressed: presses++ }",
                   QUrl());
     std::unique_ptr<QObject> obj(probe.create());
     auto *face = qobject_cast<QQuickItem *>(obj.get());
-    face->setParentItem(qobject_cast<QQuickItem *>(m_view.root.get()));
-    face->setSize(m_window->size());
+    face->setParentItem(qobject_cast<QQuickItem *>(m_rig.root()));
+    face->setSize(m_rig.window()->size());
     face->setZ(-1);
 
     hover();
     QQuickItem *pin = item("btnPin");
     const QPointF gap = pin->mapToScene(QPointF(pin->width() + 2, pin->height() / 2));
     const QPointF margin = pin->mapToScene(QPointF(-3, pin->height() / 2));
-    const bool sticky = overlay()->prefs()->sticky();
+    const bool sticky = m_rig.prefs()->sticky();
     for (QPointF at : {gap, margin}) {
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
-        QTest::mouseClick(m_window.get(), Qt::RightButton, {}, at.toPoint());
+        QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, at.toPoint());
+        QTest::mouseClick(m_rig.window(), Qt::RightButton, {}, at.toPoint());
     }
     QCOMPARE(face->property("presses").toInt(), 0);
     QCOMPARE(m_requests->count(), 0);
-    QVERIFY(overlay()->countdown()->idle());
-    QCOMPARE(overlay()->prefs()->sticky(), sticky);
+    QVERIFY(m_rig.countdown()->idle());
+    QCOMPARE(m_rig.prefs()->sticky(), sticky);
 
     // Beside the dock the press reaches the face.
     const QPointF beside = item("dock")->mapToScene(QPointF(-10, 20));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, beside.toPoint());
+    QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, beside.toPoint());
     QCOMPARE(face->property("presses").toInt(), 1);
 }
 
@@ -327,7 +302,7 @@ void ControlsTest::dockStopsTakingThePointerWhenItLeaves()
     hover();
     QTRY_COMPARE(item("dockLayer")->opacity(), 1.0);
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(m_window.get(), &leave);
+    QCoreApplication::sendEvent(m_rig.window(), &leave);
     // At once, while the fade-out has only begun.
     QVERIFY(!item("dock")->isEnabled());
     QVERIFY(item("dockLayer")->opacity() > 0.5);
@@ -372,13 +347,13 @@ void ControlsTest::pressesOnHandlesAndButtonRow()
     QFETCH(int, button);
     QFETCH(QString, edge);
     QFETCH(int, cursor);
-    const QPoint at(fromTopLeft.x() < 0 ? m_window->width() + fromTopLeft.x() : fromTopLeft.x(),
-                    fromTopLeft.y() < 0 ? m_window->height() + fromTopLeft.y() : fromTopLeft.y());
+    const QPoint at(fromTopLeft.x() < 0 ? m_rig.window()->width() + fromTopLeft.x() : fromTopLeft.x(),
+                    fromTopLeft.y() < 0 ? m_rig.window()->height() + fromTopLeft.y() : fromTopLeft.y());
 
-    QTest::mouseMove(m_window.get(), at);
-    QTRY_COMPARE(int(m_window->cursor().shape()), cursor);
-    QTest::mousePress(m_window.get(), Qt::MouseButton(button), {}, at);
-    QTest::mouseRelease(m_window.get(), Qt::MouseButton(button), {}, at);
+    QTest::mouseMove(m_rig.window(), at);
+    QTRY_COMPARE(int(m_rig.window()->cursor().shape()), cursor);
+    QTest::mousePress(m_rig.window(), Qt::MouseButton(button), {}, at);
+    QTest::mouseRelease(m_rig.window(), Qt::MouseButton(button), {}, at);
     if (edge.isEmpty()) {
         QCOMPARE(m_requests->count(), 0);
     } else {
@@ -386,7 +361,7 @@ void ControlsTest::pressesOnHandlesAndButtonRow()
         QCOMPARE(m_requests->at(0).at(0).toString(), QStringLiteral("beginResize"));
         QCOMPARE(m_requests->at(0).at(1).toString(), edge);
     }
-    QVERIFY(overlay()->countdown()->idle());
+    QVERIFY(m_rig.countdown()->idle());
 }
 
 void ControlsTest::moveButtonActsOnAnyPress_data()
@@ -401,13 +376,13 @@ void ControlsTest::moveButtonActsOnAnyPress()
 {
     QFETCH(int, button);
     hover();
-    QTest::mouseMove(m_window.get(), centre("btnMove"));
-    QTRY_COMPARE(m_window->cursor().shape(), Qt::SizeAllCursor);
-    QTest::mousePress(m_window.get(), Qt::MouseButton(button), {}, centre("btnMove"));
+    QTest::mouseMove(m_rig.window(), centre("btnMove"));
+    QTRY_COMPARE(m_rig.window()->cursor().shape(), Qt::SizeAllCursor);
+    QTest::mousePress(m_rig.window(), Qt::MouseButton(button), {}, centre("btnMove"));
     QCOMPARE(m_requests->count(), 1);
     QCOMPARE(m_requests->at(0).at(0).toString(), QStringLiteral("beginMove"));
     QTRY_COMPARE(item("btnMove")->scale(), 0.9);
-    QTest::mouseRelease(m_window.get(), Qt::MouseButton(button), {}, centre("btnMove"));
+    QTest::mouseRelease(m_rig.window(), Qt::MouseButton(button), {}, centre("btnMove"));
     QCOMPARE(m_requests->count(), 1);
 }
 
@@ -415,19 +390,19 @@ void ControlsTest::windowButtons()
 {
     // The row takes the pointer while faded out too.
     QCOMPARE(item("chromeLayer")->opacity(), 0.0);
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnMin"));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnClose"));
+    QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, centre("btnMin"));
+    QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, centre("btnClose"));
     QCOMPARE(m_requests->count(), 2);
     QCOMPARE(m_requests->at(0).at(0).toString(), QStringLiteral("minimizeWindow"));
     QCOMPARE(m_requests->at(1).at(0).toString(), QStringLiteral("closeWindow"));
 
     // Only a primary click counts.
-    QTest::mouseClick(m_window.get(), Qt::RightButton, {}, centre("btnClose"));
+    QTest::mouseClick(m_rig.window(), Qt::RightButton, {}, centre("btnClose"));
     QCOMPARE(m_requests->count(), 2);
 
     // Under the pointer the close button turns red with a white glyph.
     QQuickItem *close = item("btnClose");
-    QTest::mouseMove(m_window.get(), centre("btnClose"));
+    QTest::mouseMove(m_rig.window(), centre("btnClose"));
     auto *background = close->property("background").value<QQuickItem *>();
     QTRY_COMPARE(background->property("color").value<QColor>(), QColor(0xff, 0x4f, 0x4f));
     auto *glyph = close->findChild<QQuickItem *>(QStringLiteral("glyph"));
@@ -437,36 +412,36 @@ void ControlsTest::windowButtons()
 
 void ControlsTest::pinFlipsSticky()
 {
-    Preferences *prefs = overlay()->prefs();
-    Controls *controls = overlay()->controls();
+    Preferences *prefs = m_rig.prefs();
+    Controls *controls = m_rig.overlay()->controls();
     const bool before = prefs->sticky();
     QCOMPARE(controls->pinOn(), before);
     hover();
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnPin"));
+    QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, centre("btnPin"));
     QCOMPARE(prefs->sticky(), !before);
     QCOMPARE(controls->pinOn(), !before);
     QCOMPARE(item("btnPin")->property("tip").toString(),
              before ? QStringLiteral("Sticky nonaktif \u2014 klik untuk aktifkan")
                     : QStringLiteral("Sticky aktif \u2014 klik untuk matikan"));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnPin"));
+    QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, centre("btnPin"));
     QCOMPARE(prefs->sticky(), before);
 }
 
 void ControlsTest::settingsButtonOpensTheSheet()
 {
     hover();
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre("btnSettings"));
-    QVERIFY(overlay()->settingsOpen());
+    QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, centre("btnSettings"));
+    QVERIFY(m_rig.overlay()->settingsOpen());
 }
 
 void ControlsTest::narrowWindowOverhang()
 {
-    m_window->resize(110, 220);
-    QTRY_COMPARE(m_window->contentItem()->width(), 110.0);
+    m_rig.window()->resize(110, 220);
+    QTRY_COMPARE(m_rig.window()->contentItem()->width(), 110.0);
     QQuickItem *dock = item("dock");
     QTRY_COMPARE(dock->x(), -34.5);
     QCOMPARE(dock->size(), QSizeF(179, 47));
-    QCOMPARE(dock->y() + dock->height(), m_window->height() - 10.0);
+    QCOMPARE(dock->y() + dock->height(), m_rig.window()->height() - 10.0);
 
     // Half a pixel of the pin and of the settings button lies inside the view.
     hover();
@@ -485,7 +460,7 @@ void ControlsTest::screenshot()
     QTRY_COMPARE(item("dockLayer")->opacity(), 1.0);
     QTRY_COMPARE(item("chromeLayer")->opacity(), 1.0);
     QTest::qWait(100);
-    const QImage shot = m_window->grabWindow();
+    const QImage shot = m_rig.window()->grabWindow();
     QVERIFY(shot.save(QString::fromLocal8Bit(path)));
 }
 

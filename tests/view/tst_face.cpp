@@ -1,15 +1,12 @@
 #include "Countdown.h"
 #include "Face.h"
-#include "FakeClock.h"
 #include "Overlay.h"
 #include "Preferences.h"
-#include "Shell.h"
-#include "WindowHost.h"
+#include "ViewRig.h"
 
 #include <QCursor>
 #include <QDir>
 #include <QScreen>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -83,55 +80,27 @@ private slots:
     void hoverReveal();
 
 private:
-    Overlay *overlay() const;
-    Face *face() const { return overlay()->face(); }
-    Countdown *countdown() const { return overlay()->countdown(); }
-    Preferences *prefs() const { return overlay()->prefs(); }
-    QQuickItem *item(const char *name) const;
+    Face *face() const { return m_rig.overlay()->face(); }
+    Countdown *countdown() const { return m_rig.countdown(); }
+    Preferences *prefs() const { return m_rig.prefs(); }
+    QQuickItem *item(const char *name) const { return m_rig.item(name); }
     Region textRegion(const QImage &image) const;
     void settle();
 
-    std::unique_ptr<test::FakeClock> m_clock;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<WindowHost> m_host;
-    std::unique_ptr<QQmlEngine> m_engine;
-    shell::LoadedView m_view;
+    test::ViewRig m_rig;
 };
 
 void FaceTest::init()
 {
     // The pointer starts away from the window: the view is not hovered.
     QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
-    m_clock = std::make_unique<test::FakeClock>();
-    m_window = shell::createMainWindow();
-    m_host = std::make_unique<WindowHost>(*m_window);
-    Overlay::installBridge({m_host.get(), m_clock.get(), nullptr});
-    m_engine = std::make_unique<QQmlEngine>();
-    m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage());
-    QVERIFY2(m_view.root, qPrintable(m_view.error));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY2(m_rig.load(), qPrintable(m_rig.error()));
     settle();
 }
 
 void FaceTest::cleanup()
 {
-    m_view.root.reset();
-    m_engine.reset();
-    m_host.reset();
-    m_window.reset();
-    m_clock.reset();
-    Overlay::installBridge({});
-}
-
-Overlay *FaceTest::overlay() const
-{
-    const int id = qmlTypeId("Quelvaro", 1, 0, "Overlay");
-    return m_engine->singletonInstance<Overlay *>(id);
-}
-
-QQuickItem *FaceTest::item(const char *name) const
-{
-    return m_view.root->findChild<QQuickItem *>(QString::fromLatin1(name));
+    m_rig.reset();
 }
 
 Region FaceTest::textRegion(const QImage &image) const
@@ -154,8 +123,8 @@ void FaceTest::settle()
 
 void FaceTest::plateIsTranslucentWithClearCorners()
 {
-    QVERIFY(m_window->format().hasAlpha());
-    const QImage shot = grab(*m_window);
+    QVERIFY(m_rig.window()->format().hasAlpha());
+    const QImage shot = grab(*m_rig.window());
     const qreal dpr = shot.devicePixelRatio();
     const auto at = [&](qreal x, qreal y) { return shot.pixelColor(QPointF(x * dpr, y * dpr).toPoint()); };
 
@@ -185,7 +154,7 @@ void FaceTest::digitColourByMode()
     QFETCH(QColor, digits);
     prefs()->setColorMode(mode);
     settle();
-    const Region text = textRegion(grab(*m_window));
+    const Region text = textRegion(grab(*m_rig.window()));
     // Inside the glyphs the digits are opaque and exactly the mode's colour.
     const int opaque = text.count([](const QColor &c) { return c.alpha() == 255; });
     const int exact = text.count([&](const QColor &c) { return near(c, digits, 1); });
@@ -216,7 +185,7 @@ void FaceTest::faintPlateGivesHeavyShadows()
     settle();
     QCOMPARE(face()->bgFaint(), heavy);
 
-    const QImage shot = grab(*m_window);
+    const QImage shot = grab(*m_rig.window());
     // Far from the text only the plate shows.
     QCOMPARE(shot.pixelColor(QPoint(190, 3) * shot.devicePixelRatio()).alpha(),
              qRound(opacity * 2.55));
@@ -248,23 +217,23 @@ void FaceTest::redAtZeroAndInOvertime()
     prefs()->setOvertime(false);
     countdown()->commitDuration(2);
     countdown()->start();
-    m_clock->advance(2000);
+    m_rig.clock().advance(2000);
     QCOMPARE(countdown()->timeText(), QStringLiteral("00:00"));
     QVERIFY(!countdown()->running());
     settle();
-    QVERIFY(redGlyphs(textRegion(grab(*m_window))) > 500);
+    QVERIFY(redGlyphs(textRegion(grab(*m_rig.window()))) > 500);
 
     // In overtime: "+" and red, the digits pulsing.
     prefs()->setOvertime(true);
     countdown()->reset();
     countdown()->start();
-    m_clock->advance(3000);
+    m_rig.clock().advance(3000);
     QCOMPARE(countdown()->timeText(), QStringLiteral("+00:01"));
     QTest::qWait(400);
     QCOMPARE(countdown()->digitColor(), red);
     QTRY_COMPARE(item("time")->property("color").value<QColor>(), red);
     // Whatever the pulse's opacity, the digits' hue is red.
-    const Region text = textRegion(grab(*m_window));
+    const Region text = textRegion(grab(*m_rig.window()));
     const int reddish = text.count([](const QColor &c) { return c.red() > 60 && c.red() > 2 * c.green(); });
     QVERIFY2(reddish > 500, qPrintable(QString::number(reddish)));
 }
@@ -274,16 +243,16 @@ void FaceTest::blinkDimsAtOnce()
     prefs()->setOvertime(false);
     countdown()->commitDuration(1);
     countdown()->start();
-    m_clock->advance(1000);
+    m_rig.clock().advance(1000);
     settle();
-    const QImage lit = grab(*m_window);
+    const QImage lit = grab(*m_rig.window());
     const Region litText = textRegion(lit);
 
-    m_clock->advance(400); // the first blink step
+    m_rig.clock().advance(400); // the first blink step
     QVERIFY(countdown()->blink());
     QVERIFY(face()->dimmed());
     // The very next frame is dimmed: no fade.
-    const QImage dim = grab(*m_window);
+    const QImage dim = grab(*m_rig.window());
     QQuickItem *time = item("time");
     QCOMPARE(time->opacity() * time->parentItem()->opacity(), 0.16);
 
@@ -301,7 +270,7 @@ void FaceTest::blinkDimsAtOnce()
     QVERIFY(n > 500);
     QVERIFY2(sum / n > 0.15 && sum / n < 0.23, qPrintable(QString::number(sum / n)));
 
-    m_clock->advance(400);
+    m_rig.clock().advance(400);
     QVERIFY(!face()->dimmed());
     QCOMPARE(time->opacity() * time->parentItem()->opacity(), 1.0);
 }
@@ -313,7 +282,7 @@ void FaceTest::entryAndPulse()
     prefs()->setOvertime(true);
     countdown()->commitDuration(1);
     countdown()->start();
-    m_clock->advance(1200);
+    m_rig.clock().advance(1200);
     QVERIFY(face()->pulsing());
 
     // The pulse dips to 0.4 and back without blurring the shadows again.
@@ -344,14 +313,14 @@ void FaceTest::hoverReveal()
     QVERIFY(!dock->isEnabled());
     QCOMPARE(chrome->opacity(), 0.0);
 
-    QTest::mouseMove(m_window.get(), QPoint(190, 110));
+    QTest::mouseMove(m_rig.window(), QPoint(190, 110));
     QTRY_VERIFY(face()->hovered());
     QVERIFY(dock->isEnabled()); // at once
     QTRY_COMPARE(watermark->opacity(), 0.0);
     QTRY_COMPARE(dock->opacity(), 1.0);
     QTRY_COMPARE(chrome->opacity(), 1.0);
 
-    QTest::mouseMove(m_window.get(), QPoint(-40, -40));
+    QTest::mouseMove(m_rig.window(), QPoint(-40, -40));
     QTRY_VERIFY(!face()->hovered());
     QVERIFY(!dock->isEnabled());
     QTRY_COMPARE(watermark->opacity(), 1.0);

@@ -1,10 +1,7 @@
 #include "Countdown.h"
-#include "FakeClock.h"
-#include "Overlay.h"
-#include "Shell.h"
-#include "WindowHost.h"
+#include "ViewRig.h"
 
-#include <QQmlEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -29,70 +26,40 @@ private slots:
     void keysIgnoredInAnInputField();
 
 private:
-    Overlay *overlay() const;
-    QQuickItem *timeItem() const;
-
-    std::unique_ptr<test::FakeClock> m_clock;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<WindowHost> m_host;
-    std::unique_ptr<QQmlEngine> m_engine;
-    shell::LoadedView m_view;
+    test::ViewRig m_rig;
 };
 
 void OverlayViewTest::init()
 {
-    m_clock = std::make_unique<test::FakeClock>();
-    m_window = shell::createMainWindow();
-    m_host = std::make_unique<WindowHost>(*m_window);
-    Overlay::installBridge({m_host.get(), m_clock.get(), nullptr});
-    m_engine = std::make_unique<QQmlEngine>();
-    m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage());
-    QVERIFY2(m_view.root, qPrintable(m_view.error));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY2(m_rig.load(), qPrintable(m_rig.error()));
 }
 
 void OverlayViewTest::cleanup()
 {
-    m_view.root.reset();
-    m_engine.reset();
-    m_host.reset();
-    m_window.reset();
-    m_clock.reset();
-    Overlay::installBridge({});
-}
-
-Overlay *OverlayViewTest::overlay() const
-{
-    const int id = qmlTypeId("Quelvaro", 1, 0, "Overlay");
-    return m_engine->singletonInstance<Overlay *>(id);
-}
-
-QQuickItem *OverlayViewTest::timeItem() const
-{
-    return m_view.root->findChild<QQuickItem *>(QStringLiteral("time"));
+    m_rig.reset();
 }
 
 void OverlayViewTest::startUpShowsTheFullDuration()
 {
-    QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->size(), QSize(380, 220));
-    QVERIFY(timeItem());
-    QCOMPARE(timeItem()->property("text").toString(), QStringLiteral("10:00"));
-    QVERIFY(overlay()->countdown()->idle());
+    QVERIFY(m_rig.window()->isVisible());
+    QCOMPARE(m_rig.window()->size(), QSize(380, 220));
+    QVERIFY(m_rig.item("time"));
+    QCOMPARE(m_rig.item("time")->property("text").toString(), QStringLiteral("10:00"));
+    QVERIFY(m_rig.countdown()->idle());
 }
 
 void OverlayViewTest::spaceStartsAndPauses()
 {
-    Countdown *cd = overlay()->countdown();
-    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    Countdown *cd = m_rig.countdown();
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
     QVERIFY(cd->running());
-    m_clock->advance(451000); // 149 s left: inside the 150 s warning zone
-    QCOMPARE(timeItem()->property("text").toString(), QStringLiteral("02:29"));
+    m_rig.clock().advance(451000); // 149 s left: inside the 150 s warning zone
+    QCOMPARE(m_rig.item("time")->property("text").toString(), QStringLiteral("02:29"));
     QCOMPARE(cd->digitColor(), QColor(255, 254, 254));
-    m_clock->advance(74000); // 75 s left
-    QCOMPARE(timeItem()->property("text").toString(), QStringLiteral("01:15"));
+    m_rig.clock().advance(74000); // 75 s left
+    QCOMPARE(m_rig.item("time")->property("text").toString(), QStringLiteral("01:15"));
     QCOMPARE(cd->digitColor(), QColor(255, 167, 167));
-    QTest::keyClick(m_window.get(), Qt::Key_Space, Qt::ShiftModifier);
+    QTest::keyClick(m_rig.window(), Qt::Key_Space, Qt::ShiftModifier);
     QVERIFY(!cd->running());
     QVERIFY(cd->paused());
 }
@@ -100,19 +67,19 @@ void OverlayViewTest::spaceStartsAndPauses()
 void OverlayViewTest::spaceOnAFocusedButtonTogglesOnce()
 {
     // A focused control must not also act on the space bar.
-    QQmlComponent button(m_engine.get());
+    QQmlComponent button(m_rig.engine());
     button.setData("import QtQuick.Controls.Basic\nButton { property int clicks: 0; "
                    "onClicked: clicks++ }",
                    QUrl());
     std::unique_ptr<QObject> obj(button.create());
     QVERIFY2(obj, qPrintable(button.errorString()));
     auto *item = qobject_cast<QQuickItem *>(obj.get());
-    item->setParentItem(m_window->contentItem());
+    item->setParentItem(m_rig.window()->contentItem());
     item->forceActiveFocus();
     QVERIFY(item->hasActiveFocus());
 
-    QTest::keyClick(m_window.get(), Qt::Key_Space);
-    QVERIFY(overlay()->countdown()->running());
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
+    QVERIFY(m_rig.countdown()->running());
     QCOMPARE(item->property("clicks").toInt(), 0);
 }
 
@@ -130,35 +97,35 @@ void OverlayViewTest::resetKeys()
 {
     QFETCH(QString, text);
     QFETCH(int, modifiers);
-    Countdown *cd = overlay()->countdown();
+    Countdown *cd = m_rig.countdown();
     cd->start();
-    m_clock->advance(5000);
+    m_rig.clock().advance(5000);
     QCOMPARE(cd->timeText(), QStringLiteral("09:55"));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_R, Qt::KeyboardModifiers(modifiers), text);
-    QCoreApplication::sendEvent(m_window.get(), &press);
+    QCoreApplication::sendEvent(m_rig.window(), &press);
     QVERIFY(!cd->running());
     QCOMPARE(cd->timeText(), QStringLiteral("10:00"));
 }
 
 void OverlayViewTest::keysIgnoredInAnInputField()
 {
-    QQmlComponent field(m_engine.get());
+    QQmlComponent field(m_rig.engine());
     field.setData("import QtQuick\nTextInput { width: 50; height: 20 }", QUrl());
     std::unique_ptr<QObject> obj(field.create());
     auto *item = qobject_cast<QQuickItem *>(obj.get());
-    item->setParentItem(m_window->contentItem());
+    item->setParentItem(m_rig.window()->contentItem());
     item->forceActiveFocus();
 
-    QTest::keyClick(m_window.get(), Qt::Key_Space);
-    QTest::keyClick(m_window.get(), Qt::Key_R);
-    QVERIFY(!overlay()->countdown()->running());
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
+    QTest::keyClick(m_rig.window(), Qt::Key_R);
+    QVERIFY(!m_rig.countdown()->running());
     QCOMPARE(item->property("text").toString(), QStringLiteral(" r"));
 
     // Escape leaves the field; then the keys work again.
-    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTest::keyClick(m_rig.window(), Qt::Key_Escape);
     QVERIFY(!item->hasActiveFocus());
-    QTest::keyClick(m_window.get(), Qt::Key_Space);
-    QVERIFY(overlay()->countdown()->running());
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
+    QVERIFY(m_rig.countdown()->running());
 }
 
 QTEST_MAIN(OverlayViewTest)

@@ -1,0 +1,77 @@
+#include "ViewRig.h"
+
+#include "Overlay.h"
+#include "WindowHost.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace quelvaro::test {
+
+ViewRig::ViewRig() = default;
+
+ViewRig::~ViewRig()
+{
+    reset();
+}
+
+bool ViewRig::load(const Options &options)
+{
+    reset();
+    m_clock = std::make_unique<FakeClock>();
+    m_window = shell::createMainWindow();
+    if (!m_window) {
+        m_error = QStringLiteral("the main window cannot be created");
+        return false;
+    }
+    if (options.withHost)
+        m_host = std::make_unique<WindowHost>(*m_window);
+    Overlay::installBridge({m_host.get(), m_clock.get(), options.cues ? options.cues : &m_silence,
+                            options.store});
+    m_engine = std::make_unique<QQmlEngine>();
+    m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage());
+    if (!m_view.root) {
+        m_error = m_view.error;
+        return false;
+    }
+    if (options.waitForExposed && !QTest::qWaitForWindowExposed(m_window.get())) {
+        m_error = QStringLiteral("the window was never exposed");
+        return false;
+    }
+    return true;
+}
+
+void ViewRig::reset()
+{
+    m_view.root.reset();
+    m_engine.reset();
+    m_host.reset();
+    m_window.reset();
+    m_clock.reset();
+    m_error.clear();
+    Overlay::installBridge({});
+}
+
+Overlay *ViewRig::overlay() const
+{
+    return m_engine->singletonInstance<Overlay *>(qmlTypeId("Quelvaro", 1, 0, "Overlay"));
+}
+
+Countdown *ViewRig::countdown() const
+{
+    return overlay()->countdown();
+}
+
+Preferences *ViewRig::prefs() const
+{
+    return overlay()->prefs();
+}
+
+QQuickItem *ViewRig::item(const char *name) const
+{
+    return m_view.root->findChild<QQuickItem *>(QString::fromLatin1(name));
+}
+
+} // namespace quelvaro::test

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "CuePlayer.h"
+#include "FakeClock.h"
+#include "Shell.h"
+
+#include <QString>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+
+namespace quelvaro {
+
+class Countdown;
+class Overlay;
+class PreferenceStore;
+class Preferences;
+class WindowHost;
+
+namespace test {
+
+// The real view in the real main window, on a fake clock. Owns everything it
+// builds and takes it down in reverse order, so a test's cleanup is one call.
+// The executable must still import the QML plugin itself
+// (Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)): a static library's initializer would
+// be dropped by the linker.
+class ViewRig
+{
+public:
+    struct Options
+    {
+        // Without a host, window requests are only recorded.
+        bool withHost = true;
+        // Null: a silent player, so the tests never open the audio device.
+        CuePlayer *cues = nullptr;
+        // Null: the real settings file in its usual place.
+        PreferenceStore *store = nullptr;
+        // Off for a test that places and shows the window itself first.
+        bool waitForExposed = true;
+    };
+
+    ViewRig();
+    ~ViewRig();
+    ViewRig(const ViewRig &) = delete;
+    ViewRig &operator=(const ViewRig &) = delete;
+
+    // Builds the window and loads the view into it; false, with error(), if
+    // the view did not load or the window never showed.
+    bool load(const Options &options);
+    bool load() { return load(Options{}); }
+    QString error() const { return m_error; }
+
+    // The view, engine, host, window and clock, in that order; then the
+    // bridge is cleared for the next view. Safe to call twice.
+    void reset();
+
+    FakeClock &clock() { return *m_clock; }
+    QQuickWindow *window() const { return m_window.get(); }
+    WindowHost *host() const { return m_host.get(); }
+    QQmlEngine *engine() const { return m_engine.get(); }
+    QObject *root() const { return m_view.root.get(); }
+
+    Overlay *overlay() const;
+    Countdown *countdown() const;
+    Preferences *prefs() const;
+    // A view item by objectName; null if there is none.
+    QQuickItem *item(const char *name) const;
+
+private:
+    std::unique_ptr<FakeClock> m_clock;
+    SilentCuePlayer m_silence;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<QQmlEngine> m_engine;
+    shell::LoadedView m_view;
+    QString m_error;
+};
+
+} // namespace test
+} // namespace quelvaro
