@@ -7,9 +7,9 @@
 #include "PreferenceStore.h"
 #include "Preferences.h"
 #include "PrefsIo.h"
-#include "WinCall.h"
 #include "SinkAudioOutput.h"
 #include "ToneCuePlayer.h"
+#include "WinCall.h"
 #include "WindowActions.h"
 #include "WindowHost.h"
 

@@ -85,7 +85,6 @@ public:
 
 signals:
     void settingsOpenChanged();
-    void plateColorChanged();
 
 private:
     WindowHost *m_host = nullptr;
