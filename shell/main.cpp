@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include "Overlay.h"
+#include "ProcessExit.h"
 
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -12,9 +13,14 @@ int main(int argc, char *argv[])
     // The program reads no arguments of its own, and none reach Qt either.
     int qtArgc = argc > 0 ? 1 : 0;
     quelvaro::shell::prepareProcess();
-    QGuiApplication app(qtArgc, argv);
-    quelvaro::shell::configureApplication(app);
-    return quelvaro::shell::run(app, quelvaro::Overlay::startPage(), [](quelvaro::WindowHost *host) {
-        quelvaro::Overlay::installHost(host);
-    });
+    int status = 0;
+    {
+        QGuiApplication app(qtArgc, argv);
+        quelvaro::shell::configureApplication(app);
+        status = quelvaro::shell::run(app, quelvaro::Overlay::startPage(),
+                                      [](quelvaro::WindowHost *host) {
+                                          quelvaro::Overlay::installHost(host);
+                                      });
+    }
+    quelvaro::exitSkippingLibraryTeardown(status);
 }

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Countdown.h"
 #include "Preferences.h"
+#include "ProcessExit.h"
 #include "SinkAudioOutput.h"
 #include "SoundProbe.h"
 #include "ToneCuePlayer.h"
@@ -253,5 +254,16 @@ void SoundSinkTest::openAndCloseWhilePlaying()
     }
 }
 
-QTEST_GUILESS_MAIN(SoundSinkTest)
+int main(int argc, char *argv[])
+{
+    int status = 0;
+    {
+        QCoreApplication app(argc, argv);
+        SoundSinkTest test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        status = QTest::qExec(&test, argc, argv);
+    }
+    // The program ends the same way: past the audio backend's global teardown.
+    exitSkippingLibraryTeardown(status);
+}
 #include "tst_soundsink.moc"
