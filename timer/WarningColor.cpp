@@ -4,9 +4,14 @@
 
 namespace quelvaro {
 
+bool isBlackMode(const QString &colorMode)
+{
+    return colorMode == QLatin1String("black");
+}
+
 Rgb modeDigitColor(const QString &colorMode)
 {
-    return colorMode == QLatin1String("black") ? BLACK_DIGITS : WHITE_DIGITS;
+    return isBlackMode(colorMode) ? BLACK_DIGITS : WHITE_DIGITS;
 }
 
 std::optional<Rgb> warningColor(double remaining, std::int64_t totalSec, int warnPercent,

@@ -19,7 +19,10 @@ inline constexpr Rgb RED{255, 79, 79};
 inline constexpr Rgb WHITE_DIGITS{255, 255, 255};
 inline constexpr Rgb BLACK_DIGITS{20, 21, 26};
 
-// The digit colour of a colour mode: "black" is dark, anything else white.
+// Only "black" is the dark mode; any other value is drawn as white.
+bool isBlackMode(const QString &colorMode);
+
+// The digit colour of a colour mode.
 Rgb modeDigitColor(const QString &colorMode);
 
 // The digit-colour override for the face: none above the warning threshold,

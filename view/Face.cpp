@@ -4,6 +4,7 @@
 #include "Preferences.h"
 #include "TextShadow.h"
 #include "Theme.h"
+#include "WarningColor.h"
 
 namespace quelvaro {
 
@@ -16,12 +17,18 @@ QColor alpha(int r, int g, int b, qreal a)
     return c;
 }
 
+QColor alpha(Rgb rgb, qreal a)
+{
+    return alpha(rgb.r, rgb.g, rgb.b, a);
+}
+
 } // namespace
 
 Face::Face(Preferences &prefs, Countdown &countdown, QObject *parent)
     : QObject(parent), m_prefs(prefs), m_countdown(countdown), m_fit(Theme::displayFont())
 {
-    connect(&m_countdown, &Countdown::rendered, this, &Face::fitText);
+    // The fitted size depends only on the text and the view: refit when either changes.
+    connect(&m_countdown, &Countdown::timeTextChanged, this, &Face::fitText);
     connect(&m_countdown, &Countdown::rendered, this, &Face::followCountdown);
     connect(&m_countdown, &Countdown::blinkChanged, this, &Face::followCountdown);
     connect(&m_prefs, &Preferences::bgColorChanged, this, &Face::applyBg);
@@ -68,7 +75,7 @@ void Face::applyBg()
 
 void Face::applyColorMode()
 {
-    const bool black = m_prefs.colorMode() == QLatin1String("black");
+    const bool black = isBlackMode(m_prefs.colorMode());
     if (black == m_fcBlack)
         return;
     m_fcBlack = black;
@@ -98,7 +105,8 @@ QVariantList Face::timeShadows() const
 
 QColor Face::previewColor() const
 {
-    return m_fcBlack ? QColor(0x14, 0x15, 0x1a) : QColor(Qt::white);
+    // The preview pill is never tinted: the mode's own digit colour.
+    return alpha(modeDigitColor(m_prefs.colorMode()), 1.0);
 }
 
 QVariantList Face::previewShadows() const
@@ -115,7 +123,7 @@ QString Face::watermarkText() const
 
 QColor Face::watermarkColor() const
 {
-    return m_fcBlack ? alpha(20, 21, 26, 0.6) : alpha(255, 255, 255, 0.5);
+    return m_fcBlack ? alpha(BLACK_DIGITS, 0.6) : alpha(WHITE_DIGITS, 0.5);
 }
 
 QVariantList Face::watermarkShadows() const
