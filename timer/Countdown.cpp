@@ -49,9 +49,11 @@ void Countdown::start()
     reseedOtMark();
     stopBlink();
     m_cues.ensureAudio();
-    m_endTime = m_clock.nowMs() + m_remaining * 1000.0;
+    const double now = m_clock.nowMs();
+    m_endTime = now + m_remaining * 1000.0;
     m_running = true;
     m_ticker = m_clock.startRepeating(TickIntervalMs, [this] { tick(); });
+    m_nextFiring = now + TickIntervalMs;
     render();
 }
 
@@ -108,14 +110,46 @@ void Countdown::reseedOtMark()
         m_lastOtMark = std::floor(-m_remaining / every);
 }
 
+void Countdown::followTicker(double now)
+{
+    // A repeating timer keeps its period; one that fell a whole period behind
+    // starts its period afresh from the late firing.
+    m_firing = m_nextFiring;
+    m_nextFiring += TickIntervalMs;
+    if (m_nextFiring < now)
+        m_nextFiring = now + TickIntervalMs;
+}
+
+double Countdown::firingAtOrAfter(double ms) const
+{
+    const double periods = std::ceil((ms - m_nextFiring) / TickIntervalMs);
+    return m_nextFiring + std::max(0.0, periods) * TickIntervalMs;
+}
+
+CueTime Countdown::cueTime(double eventMs) const
+{
+    const double now = m_clock.nowMs();
+    // Outside a firing (a pause noticing the end) the cue is due now.
+    if (!m_inTick)
+        return CueTime{now};
+    // The firing that showed the event, had the ticker been punctual; a late
+    // firing stands in for the ones it missed.
+    const double periods = std::ceil((eventMs - m_firing) / TickIntervalMs);
+    return CueTime{std::min(now, m_firing + std::max(0.0, periods) * TickIntervalMs)};
+}
+
 void Countdown::tick()
 {
     if (!m_running)
         return;
-    m_remaining = readRemaining();
+    const double now = m_clock.nowMs();
+    followTicker(now);
+    m_remaining = (m_endTime - now) / 1000.0;
+    m_inTick = true;
     tickBeepRule();
     applyZeroRule();
     otRemindRule();
+    m_inTick = false;
     render();
 }
 
@@ -127,8 +161,14 @@ void Countdown::tickBeepRule()
     const double sec = roundSeconds(m_remaining);
     if (sec == m_lastTickSec)
         return;
-    if (sec >= 1.0 && sec <= beepLast)
-        m_cues.tickBeep(int(sec));
+    if (sec >= 1.0 && sec <= beepLast) {
+        // Shown from half a second before the whole second; it leaves the
+        // face at the firing that shows the next one.
+        CueTime at = cueTime(m_endTime - (sec + 0.5) * 1000.0);
+        if (m_inTick)
+            at.lateUntilMs = firingAtOrAfter(m_endTime - (sec - 0.5) * 1000.0);
+        m_cues.tickBeep(int(sec), at);
+    }
     m_lastTickSec = sec;
 }
 
@@ -137,7 +177,7 @@ void Countdown::applyZeroRule()
     if (m_remaining > 0.0 || m_alarmFired)
         return;
     m_alarmFired = true;
-    m_cues.playAlarm();
+    m_cues.playAlarm(cueTime(m_endTime));
     if (!m_prefs.overtime()) {
         m_remaining = 0.0;
         m_running = false;
@@ -154,7 +194,7 @@ void Countdown::otRemindRule()
     const double mark = std::floor(-m_remaining / every);
     if (mark >= 1.0 && mark != m_lastOtMark) {
         m_lastOtMark = mark;
-        m_cues.playOtRemind(m_prefs.otRemindBeeps());
+        m_cues.playOtRemind(m_prefs.otRemindBeeps(), cueTime(m_endTime + mark * every * 1000.0));
     }
 }
 

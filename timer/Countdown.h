@@ -10,6 +10,7 @@ namespace quelvaro {
 
 class Clock;
 class CuePlayer;
+struct CueTime;
 class Preferences;
 class RepeatingTimer;
 
@@ -94,6 +95,13 @@ private:
     };
 
     double readRemaining() const;
+    // Cues are due at the instant of the firing that shows them had the
+    // ticker been punctual, so its jitter never reaches their rhythm: the
+    // ticker's schedule, the firing that shows what happens on the count at
+    // `eventMs`, and the first firing still to come at or after `ms`.
+    void followTicker(double now);
+    CueTime cueTime(double eventMs) const;
+    double firingAtOrAfter(double ms) const;
     void tickBeepRule();
     void applyZeroRule();
     void otRemindRule();
@@ -115,6 +123,9 @@ private:
     double m_lastTickSec = 0.0;
     double m_lastOtMark = 0.0;
     std::unique_ptr<RepeatingTimer> m_ticker;
+    double m_nextFiring = 0.0;
+    double m_firing = 0.0;
+    bool m_inTick = false;
     std::unique_ptr<RepeatingTimer> m_blinkTimer;
     int m_blinkCount = 0;
     bool m_blink = false;

@@ -1,22 +1,33 @@
 #pragma once
 
+#include <limits>
+
 namespace quelvaro {
 
-// The sound cues the engine asks for. Implementations schedule on their own
+// When a cue is due on the engine's clock, and until when it still means
+// something: a tick belongs to the second on the face and is dropped once that
+// second has gone; other cues play late rather than never.
+struct CueTime
+{
+    double dueMs = 0;
+    double lateUntilMs = std::numeric_limits<double>::infinity();
+};
+
+// The sound cues the engine asks for. Implementations play them on their own
 // audio clock and never report back: a missing device must not stop a count.
 class CuePlayer
 {
 public:
     virtual ~CuePlayer() = default;
 
-    // Opens the audio output if there is none yet and resumes it if suspended.
+    // Opens the audio output if there is none yet and wakes it.
     virtual void ensureAudio() = 0;
     // The tick for the second `sec` now shown; higher for the last three.
-    virtual void tickBeep(int sec) = 0;
+    virtual void tickBeep(int sec, CueTime at) = 0;
     // The zero alarm.
-    virtual void playAlarm() = 0;
+    virtual void playAlarm(CueTime at) = 0;
     // One overtime reminder of `beeps` beeps.
-    virtual void playOtRemind(int beeps) = 0;
+    virtual void playOtRemind(int beeps, CueTime at) = 0;
 };
 
 // Plays nothing: for a view without sound.
@@ -24,9 +35,9 @@ class SilentCuePlayer final : public CuePlayer
 {
 public:
     void ensureAudio() override {}
-    void tickBeep(int) override {}
-    void playAlarm() override {}
-    void playOtRemind(int) override {}
+    void tickBeep(int, CueTime) override {}
+    void playAlarm(CueTime) override {}
+    void playOtRemind(int, CueTime) override {}
 };
 
 } // namespace quelvaro

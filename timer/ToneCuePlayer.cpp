@@ -1,5 +1,7 @@
 #include "ToneCuePlayer.h"
 
+#include "Clock.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -7,39 +9,30 @@
 
 namespace quelvaro {
 
-ToneCuePlayer::ToneCuePlayer(AudioOutputFactory open) : m_open(std::move(open)) {}
+ToneCuePlayer::ToneCuePlayer(const Clock &clock, AudioOutputFactory open)
+    : m_clock(clock), m_open(std::move(open))
+{
+}
 
 ToneCuePlayer::~ToneCuePlayer() = default;
 
-void ToneCuePlayer::report(const QString &why)
-{
-    // One line per outage, not one per cue while it lasts.
-    if (m_reported)
-        return;
-    m_reported = true;
-    qWarning().noquote() << QStringLiteral("audio gagal:") << why;
-}
-
 bool ToneCuePlayer::ready()
 {
-    if (m_output) {
-        const QString failure = m_output->failure();
-        if (!failure.isEmpty()) {
-            report(failure);
-            m_output.reset(); // open the default output afresh below
-        }
-    }
     if (!m_output) {
         QString error;
         m_output = m_open ? m_open(&error) : nullptr;
         if (!m_output) {
-            report(error.isEmpty() ? QStringLiteral("tidak ada perangkat audio") : error);
+            // Said once; every later cue tries again quietly.
+            if (!m_reported)
+                qWarning().noquote()
+                    << QStringLiteral("audio gagal:")
+                    << (error.isEmpty() ? QStringLiteral("tidak ada perangkat audio") : error);
+            m_reported = true;
             return false;
         }
         m_reported = false;
     }
-    if (m_output->suspended())
-        m_output->resume();
+    m_output->wake();
     return true;
 }
 
@@ -48,47 +41,49 @@ void ToneCuePlayer::ensureAudio()
     ready();
 }
 
-void ToneCuePlayer::play(std::span<const ToneSpec> offsets)
+void ToneCuePlayer::play(std::span<const ToneSpec> offsets, CueTime at)
 {
     if (!ready())
         return;
-    // All tones of a cue go out at once against one reading of the clock.
-    const double now = m_output->currentTime();
-    std::array<ToneSpec, 8> cue;
-    const size_t n = std::min(offsets.size(), cue.size());
-    for (size_t i = 0; i < n; ++i)
-        cue[i] = {offsets[i].freq, now + offsets[i].start, offsets[i].dur};
-    m_output->schedule(std::span<const ToneSpec>(cue.data(), n));
+    // From the engine's clock to the output's: both are steady, so only the
+    // distance from now matters.
+    const double shift = m_output->nowMs() - m_clock.nowMs();
+    TimedCue cue;
+    cue.dueMs = at.dueMs + shift;
+    cue.lateUntilMs = at.lateUntilMs + shift;
+    cue.count = std::min(offsets.size(), cue.tones.size());
+    std::copy_n(offsets.begin(), cue.count, cue.tones.begin());
+    m_output->schedule(cue);
 }
 
-void ToneCuePlayer::beep(double freq, double start, double dur)
+void ToneCuePlayer::beep(double freq, double start, double dur, CueTime at)
 {
     const ToneSpec tone{freq, start, dur};
-    play(std::span<const ToneSpec>(&tone, 1));
+    play(std::span<const ToneSpec>(&tone, 1), at);
 }
 
-void ToneCuePlayer::tickBeep(int sec)
+void ToneCuePlayer::tickBeep(int sec, CueTime at)
 {
-    beep(sec <= 3 ? TickHighHz : TickLowHz, 0, TickDur);
+    beep(sec <= 3 ? TickHighHz : TickLowHz, 0, TickDur, at);
 }
 
-void ToneCuePlayer::playAlarm()
+void ToneCuePlayer::playAlarm(CueTime at)
 {
     std::array<ToneSpec, 6> tones;
     for (int i = 0; i < 3; ++i) {
         tones[2 * i] = {AlarmHighHz, AlarmPairEvery * i, AlarmHighDur};
         tones[2 * i + 1] = {AlarmLowHz, AlarmPairEvery * i + AlarmHighDur, AlarmLowDur};
     }
-    play(tones);
+    play(tones, at);
 }
 
-void ToneCuePlayer::playOtRemind(int beeps)
+void ToneCuePlayer::playOtRemind(int beeps, CueTime at)
 {
     std::array<ToneSpec, 3> tones;
     const int n = std::clamp(beeps, 1, 3);
     for (int i = 0; i < n; ++i)
         tones[i] = {RemindHz, RemindEvery * i, RemindDur};
-    play(std::span<const ToneSpec>(tones.data(), size_t(n)));
+    play(std::span<const ToneSpec>(tones.data(), size_t(n)), at);
 }
 
 } // namespace quelvaro

@@ -3,14 +3,13 @@
 #include "AudioOutput.h"
 #include "CuePlayer.h"
 
-#include <vector>
-
 namespace quelvaro {
 
-// The cues as tones on an audio output. The output is opened on first need and
-// kept; when it cannot be opened or fails later, the cue is dropped, one line
-// goes to the diagnostic output, and the next cue opens the default output
-// afresh (a presenter who unplugs headphones still hears the alarm).
+class Clock;
+
+// The cues as tones on an audio output. The output is created on first need
+// and kept: it deals with lost devices and servers itself. Due times come on
+// the engine's clock and are handed to the output on its own.
 class ToneCuePlayer final : public CuePlayer
 {
 public:
@@ -26,25 +25,25 @@ public:
     static constexpr double RemindDur = 0.14;
     static constexpr double RemindEvery = 0.22;
 
-    explicit ToneCuePlayer(AudioOutputFactory open);
+    ToneCuePlayer(const Clock &clock, AudioOutputFactory open);
     ~ToneCuePlayer() override;
 
     void ensureAudio() override;
-    void tickBeep(int sec) override;
-    void playAlarm() override;
-    void playOtRemind(int beeps) override;
+    void tickBeep(int sec, CueTime at) override;
+    void playAlarm(CueTime at) override;
+    void playOtRemind(int beeps, CueTime at) override;
 
-    // One tone `start` seconds from the output clock's now, lasting `dur`.
-    void beep(double freq, double start, double dur);
+    // One tone `start` seconds after `at`, lasting `dur`.
+    void beep(double freq, double start, double dur, CueTime at);
 
     bool hasOutput() const { return m_output != nullptr; }
 
 private:
-    // Opens or resumes the output; false when there is none to play on.
+    // Creates the output if needed; false when there is none to play on.
     bool ready();
-    void play(std::span<const ToneSpec> offsets);
-    void report(const QString &why);
+    void play(std::span<const ToneSpec> offsets, CueTime at);
 
+    const Clock &m_clock;
     AudioOutputFactory m_open;
     std::unique_ptr<AudioOutput> m_output;
     bool m_reported = false;

@@ -7,7 +7,7 @@
 #include "PreferenceStore.h"
 #include "Preferences.h"
 #include "PrefsIo.h"
-#include "SinkAudioOutput.h"
+#include "StreamOutput.h"
 #include "ToneCuePlayer.h"
 #include "WinCall.h"
 #include "WindowActions.h"
@@ -37,7 +37,7 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
     }
     CuePlayer *cues = bridge.cues;
     if (!cues) {
-        m_ownCues = std::make_unique<ToneCuePlayer>(&SinkAudioOutput::open);
+        m_ownCues = std::make_unique<ToneCuePlayer>(*clock, &audio::StreamOutput::open);
         cues = m_ownCues.get();
     }
     m_countdown = std::make_unique<Countdown>(*m_prefs, *clock, *cues);

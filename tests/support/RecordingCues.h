@@ -17,16 +17,23 @@ public:
         QString kind; // "tick", "alarm", "remind"
         int value = 0; // the second for a tick, the beeps for a reminder
         double atMs = 0;
+        CueTime due;
     };
 
     explicit RecordingCues(const FakeClock &clock) : m_clock(clock) {}
 
     void ensureAudio() override { ++ensureCalls; }
-    void tickBeep(int sec) override { cues.push_back({QStringLiteral("tick"), sec, m_clock.nowMs()}); }
-    void playAlarm() override { cues.push_back({QStringLiteral("alarm"), 0, m_clock.nowMs()}); }
-    void playOtRemind(int beeps) override
+    void tickBeep(int sec, CueTime at) override
     {
-        cues.push_back({QStringLiteral("remind"), beeps, m_clock.nowMs()});
+        cues.push_back({QStringLiteral("tick"), sec, m_clock.nowMs(), at});
+    }
+    void playAlarm(CueTime at) override
+    {
+        cues.push_back({QStringLiteral("alarm"), 0, m_clock.nowMs(), at});
+    }
+    void playOtRemind(int beeps, CueTime at) override
+    {
+        cues.push_back({QStringLiteral("remind"), beeps, m_clock.nowMs(), at});
     }
 
     int count(const QString &kind) const

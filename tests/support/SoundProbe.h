@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioOutput.h"
+#include "CueTimeline.h"
 #include "ToneMixer.h"
 
 #include <cmath>
@@ -10,17 +11,10 @@
 
 namespace quelvaro::test {
 
-// The mixer as an output that renders only when told: sample-exact and offline.
-class OfflineOutput final : public AudioOutput
+// The bare mixer, rendered in blocks as a device would pull it.
+struct OfflineMixer
 {
-public:
-    explicit OfflineOutput(int rate = 48000) : mixer(rate) {}
-
-    double currentTime() const override { return mixer.clock(); }
-    bool suspended() const override { return false; }
-    void resume() override {}
-    QString failure() const override { return {}; }
-    void schedule(std::span<const ToneSpec> cue) override { mixer.schedule(cue); }
+    explicit OfflineMixer(int rate = 48000) : mixer(rate) {}
 
     // Renders `seconds` more and returns them.
     std::vector<float> render(double seconds, int block = 441)
@@ -34,24 +28,46 @@ public:
     ToneMixer mixer;
 };
 
-// A scriptable output for the cue player's states and failures.
+// The timeline as an output whose clock is the frames it rendered: every
+// frame is heard the moment it is rendered. Sample-exact and offline.
+class OfflineOutput final : public AudioOutput
+{
+public:
+    explicit OfflineOutput(int rate = 48000) : timeline(rate, 0) {}
+
+    double nowMs() const override
+    {
+        return double(timeline.writeFrame()) * 1000.0 / timeline.sampleRate();
+    }
+    void wake() override { ++wakes; }
+    void schedule(const TimedCue &cue) override { timeline.add(cue); }
+
+    // Renders `seconds` more and returns them.
+    std::vector<float> render(double seconds, int block = 441)
+    {
+        std::vector<float> out(size_t(std::llround(seconds * timeline.sampleRate())));
+        for (size_t at = 0; at < out.size(); at += size_t(block)) {
+            timeline.observe(nowMs(), 0);
+            timeline.render(out.data() + at, int(std::min(out.size() - at, size_t(block))));
+        }
+        return out;
+    }
+
+    CueTimeline timeline;
+    int wakes = 0;
+};
+
+// Records what the cue player hands over.
 class FakeOutput final : public AudioOutput
 {
 public:
-    double currentTime() const override { return now; }
-    bool suspended() const override { return isSuspended; }
-    void resume() override { ++resumeRequests; }
-    QString failure() const override { return failureText; }
-    void schedule(std::span<const ToneSpec> cue) override
-    {
-        cues.emplace_back(cue.begin(), cue.end());
-    }
+    double nowMs() const override { return now; }
+    void wake() override { ++wakes; }
+    void schedule(const TimedCue &cue) override { cues.push_back(cue); }
 
     double now = 0;
-    bool isSuspended = false;
-    int resumeRequests = 0;
-    QString failureText;
-    std::vector<std::vector<ToneSpec>> cues;
+    int wakes = 0;
+    std::vector<TimedCue> cues;
 };
 
 // Amplitude of `freq` in samples [from, from + count): 1.0 for a full-scale

@@ -114,6 +114,7 @@ private slots:
     void steadyTicksAnnounceOnlyChanges();
     void tickBeeps_data();
     void tickBeeps();
+    void cuesAreDueWhenTheFaceShowsThem();
     void ticksSoundWhenTheSecondIsFirstShown();
     void pauseNeverSoundsASecondTwice_data();
     void pauseNeverSoundsASecondTwice();
@@ -540,6 +541,40 @@ void CountdownTest::ticksSoundWhenTheSecondIsFirstShown()
     for (int i = 0; i < 9; ++i)
         QCOMPARE(rig.cues.cues[size_t(i)].atMs - t0, 600.0 + 1000.0 * i);
     QCOMPARE(rig.cues.cues[9].atMs - t0, 10000.0); // the alarm, at the end instant
+}
+
+// Cues are due at the instant the face shows them on a punctual ticker; a
+// tick lapses when its second leaves the face. A stalled UI thread makes the
+// next firing late: its cues keep the instant they were due, so the output
+// can tell how late they are.
+void CountdownTest::cuesAreDueWhenTheFaceShowsThem()
+{
+    Rig rig(10);
+    rig.prefs.setOtRemindEvery(2);
+    const double t0 = rig.clock.nowMs();
+    rig.cd.start();
+    rig.clock.advance(2000);
+    rig.clock.jump(750); // the firing due at 2.2 s comes at 2.75 s
+    rig.clock.advance(12200 - 2750);
+    const auto &c = rig.cues.cues;
+    const QStringList expected = countdownTicks(9) + QStringList{"alarm:0", "remind:2"};
+    QCOMPARE(heard(rig.cues), expected);
+    QCOMPARE(c[2].atMs - t0, 2750.0);
+    // 00:07 first showed at 2.6 s on the ticker's schedule.
+    for (size_t i = 0; i < 3; ++i)
+        QCOMPARE(c[i].due.dueMs - t0, 600.0 + 1000.0 * double(i));
+    for (size_t i = 0; i < c.size(); ++i)
+        if (i != 2)
+            QCOMPARE(c[i].due.dueMs, c[i].atMs);
+    // Lapses: when the next second shows; after the stall the ticker runs
+    // from 2.75 s, so 00:06 shows at 3.55 s.
+    QCOMPARE(c[0].due.lateUntilMs - t0, 1600.0);
+    QCOMPARE(c[2].due.lateUntilMs - t0, 3550.0);
+    QCOMPARE(c[3].due.dueMs - t0, 3550.0);
+    QCOMPARE(c[3].due.lateUntilMs - t0, 4550.0);
+    QCOMPARE(c[9].due.dueMs - t0, 10150.0); // the firing at or after the end instant
+    QVERIFY(std::isinf(c[9].due.lateUntilMs));
+    QCOMPARE(c[10].due.dueMs - t0, 12150.0);
 }
 
 void CountdownTest::pauseNeverSoundsASecondTwice_data()

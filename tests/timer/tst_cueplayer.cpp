@@ -18,10 +18,11 @@ struct WarningCounter
     WarningCounter()
     {
         lines = 0;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-            if (type == QtWarningMsg && msg.startsWith(QStringLiteral("audio gagal:")))
-                ++lines;
-        });
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+                if (type == QtWarningMsg && msg.startsWith(QStringLiteral("audio gagal:")))
+                    ++lines;
+            });
     }
     ~WarningCounter() { qInstallMessageHandler(previous); }
     static inline int lines = 0;
@@ -29,22 +30,24 @@ struct WarningCounter
 };
 
 // A cue player whose outputs the test controls: `available` says whether the
-// next open finds a device; each opened output is kept for inspection.
+// platform has an audio layer at all; each opened output is kept.
 struct Rig
 {
     bool available = true;
     int opens = 0;
+    FakeClock clock;
     FakeOutput *out = nullptr;
-    ToneCuePlayer player{[this](QString *error) -> std::unique_ptr<AudioOutput> {
-        ++opens;
-        if (!available) {
-            *error = QStringLiteral("tidak ada perangkat audio");
-            return nullptr;
-        }
-        auto o = std::make_unique<FakeOutput>();
-        out = o.get();
-        return o;
-    }};
+    ToneCuePlayer player{clock, [this](QString *error) -> std::unique_ptr<AudioOutput> {
+                             ++opens;
+                             if (!available) {
+                                 *error = QStringLiteral("tidak ada lapisan audio");
+                                 return nullptr;
+                             }
+                             auto o = std::make_unique<FakeOutput>();
+                             out = o.get();
+                             return o;
+                         }};
+    CueTime now() const { return CueTime{clock.nowMs()}; }
 };
 
 } // namespace
@@ -54,10 +57,9 @@ class CuePlayerTest : public QObject
     Q_OBJECT
 private slots:
     void noOutputUntilFirstNeeded();
-    void suspendedOutputIsAskedToResume();
-    void cuesAreScheduledOnTheOutputClock();
-    void noDeviceIsReportedOnceAndRetried();
-    void lostDeviceReopensTheDefault();
+    void everyCueWakesTheOutput();
+    void cuesAreDueOnTheOutputClock();
+    void noAudioLayerIsReportedOnceAndRetried();
     void countdownGoesOnWithoutSound();
 };
 
@@ -69,87 +71,75 @@ void CuePlayerTest::noOutputUntilFirstNeeded()
     QCOMPARE(rig.opens, 1);
     FakeOutput *first = rig.out;
     rig.player.ensureAudio();
-    rig.player.tickBeep(5);
+    rig.player.tickBeep(5, rig.now());
     QCOMPARE(rig.opens, 1); // kept for the life of the view
     QCOMPARE(rig.out, first);
-    QCOMPARE(first->resumeRequests, 0);
 }
 
-void CuePlayerTest::suspendedOutputIsAskedToResume()
+void CuePlayerTest::everyCueWakesTheOutput()
 {
     Rig rig;
     rig.player.ensureAudio();
-    rig.out->isSuspended = true;
-    rig.player.ensureAudio();
-    QCOMPARE(rig.out->resumeRequests, 1);
-    // A cue asks too and is scheduled anyway: it plays once the output runs.
-    rig.player.playAlarm();
-    QCOMPARE(rig.out->resumeRequests, 2);
+    QCOMPARE(rig.out->wakes, 1);
+    rig.player.playAlarm(rig.now());
+    QCOMPARE(rig.out->wakes, 2);
     QCOMPARE(rig.out->cues.size(), size_t(1));
 }
 
-void CuePlayerTest::cuesAreScheduledOnTheOutputClock()
+// Due times travel from the engine's clock to the output's by their distance
+// from now; the tones keep their offsets within the cue.
+void CuePlayerTest::cuesAreDueOnTheOutputClock()
 {
     Rig rig;
     rig.player.ensureAudio();
-    rig.out->now = 12.5;
-    rig.player.tickBeep(4);
-    rig.player.tickBeep(3);
-    rig.player.playOtRemind(3);
-    rig.player.beep(440, 0.3, 1.0);
-    auto &cues = rig.out->cues;
-    QCOMPARE(cues.size(), size_t(4));
-    QCOMPARE(cues[0].size(), size_t(1));
-    QCOMPARE(cues[0][0].freq, 784.0);
-    QCOMPARE(cues[0][0].start, 12.5);
-    QCOMPARE(cues[0][0].dur, 0.07);
-    QCOMPARE(cues[1][0].freq, 1047.0);
-    QCOMPARE(cues[2].size(), size_t(3));
+    rig.out->now = 12'500;
+    const double engineNow = rig.clock.nowMs();
+    rig.player.tickBeep(4, CueTime{engineNow - 30, engineNow + 800});
+    rig.player.tickBeep(3, CueTime{engineNow});
+    rig.player.playOtRemind(3, CueTime{engineNow + 200});
+    rig.player.beep(440, 0.3, 1.0, CueTime{engineNow});
+    rig.player.playAlarm(CueTime{engineNow});
+    const auto &cues = rig.out->cues;
+    QCOMPARE(cues.size(), size_t(5));
+    QCOMPARE(cues[0].count, size_t(1));
+    QCOMPARE(cues[0].tones[0].freq, 784.0);
+    QCOMPARE(cues[0].tones[0].start, 0.0);
+    QCOMPARE(cues[0].tones[0].dur, 0.07);
+    QCOMPARE(cues[0].dueMs, 12'470.0);
+    QCOMPARE(cues[0].lateUntilMs, 13'300.0);
+    QCOMPARE(cues[1].tones[0].freq, 1047.0);
+    QCOMPARE(cues[1].dueMs, 12'500.0);
+    QVERIFY(std::isinf(cues[1].lateUntilMs)); // only ticks say when they lapse
+    QCOMPARE(cues[2].count, size_t(3));
+    QCOMPARE(cues[2].dueMs, 12'700.0);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(cues[2][size_t(i)].freq, 620.0);
-        QCOMPARE(cues[2][size_t(i)].start, 12.5 + 0.22 * i);
-        QCOMPARE(cues[2][size_t(i)].dur, 0.14);
+        QCOMPARE(cues[2].tones[size_t(i)].freq, 620.0);
+        QCOMPARE(cues[2].tones[size_t(i)].start, 0.22 * i);
+        QCOMPARE(cues[2].tones[size_t(i)].dur, 0.14);
     }
-    QCOMPARE(cues[3][0].start, 12.8);
-    QCOMPARE(cues[3][0].dur, 1.0);
+    QCOMPARE(cues[3].tones[0].start, 0.3);
+    QCOMPARE(cues[3].tones[0].dur, 1.0);
+    QCOMPARE(cues[4].count, size_t(6));
+    const double alarmAt[] = {0, 0.22, 0.45, 0.67, 0.9, 1.12};
+    for (size_t i = 0; i < 6; ++i)
+        QCOMPARE(cues[4].tones[i].start, alarmAt[i]);
 }
 
-void CuePlayerTest::noDeviceIsReportedOnceAndRetried()
+void CuePlayerTest::noAudioLayerIsReportedOnceAndRetried()
 {
     WarningCounter warnings;
     Rig rig;
     rig.available = false;
     rig.player.ensureAudio();
-    rig.player.tickBeep(3);
-    rig.player.playAlarm();
+    rig.player.tickBeep(3, rig.now());
+    rig.player.playAlarm(rig.now());
     QCOMPARE(rig.opens, 3); // every cue tries again
     QCOMPARE(WarningCounter::lines, 1);
-    rig.available = true; // a device is plugged in
-    rig.player.playAlarm();
+    rig.available = true;
+    rig.player.playAlarm(rig.now());
     QVERIFY(rig.out);
     QCOMPARE(rig.out->cues.size(), size_t(1));
     QCOMPARE(WarningCounter::lines, 1);
-}
-
-void CuePlayerTest::lostDeviceReopensTheDefault()
-{
-    WarningCounter warnings;
-    Rig rig;
-    rig.player.tickBeep(5);
-    FakeOutput *headphones = rig.out;
-    QCOMPARE(headphones->cues.size(), size_t(1));
-    headphones->failureText = QStringLiteral("perangkat audio hilang: Headphones");
-    rig.player.playAlarm(); // reaches the speakers
-    QCOMPARE(rig.opens, 2);
-    QCOMPARE(rig.out->cues.size(), size_t(1));
-    QCOMPARE(rig.out->cues[0].size(), size_t(6));
-    QCOMPARE(WarningCounter::lines, 1);
-    // A later outage is a new one and is reported again.
-    rig.out->failureText = QStringLiteral("galat fatal perangkat audio");
-    rig.available = false;
-    rig.player.tickBeep(2);
-    rig.player.tickBeep(1);
-    QCOMPARE(WarningCounter::lines, 2);
 }
 
 void CuePlayerTest::countdownGoesOnWithoutSound()
@@ -160,11 +150,10 @@ void CuePlayerTest::countdownGoesOnWithoutSound()
     Preferences prefs;
     prefs.setTotalSec(5);
     prefs.setOtRemindEvery(1);
-    FakeClock clock;
-    Countdown cd(prefs, clock, rig.player);
+    Countdown cd(prefs, rig.clock, rig.player);
     cd.resetRemainingToTotal();
     cd.start();
-    clock.advance(8000);
+    rig.clock.advance(8000);
     QCOMPARE(cd.timeText(), QStringLiteral("+00:03"));
     QVERIFY(cd.running());
     QVERIFY(rig.opens > 5); // ticks, alarm and reminders all tried

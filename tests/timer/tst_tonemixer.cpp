@@ -1,3 +1,4 @@
+#include "FakeClock.h"
 #include "SoundProbe.h"
 #include "ToneCuePlayer.h"
 #include "ToneMixer.h"
@@ -8,6 +9,8 @@
 #include <numbers>
 
 using namespace quelvaro;
+using quelvaro::test::FakeClock;
+using quelvaro::test::OfflineMixer;
 using quelvaro::test::OfflineOutput;
 using quelvaro::test::peak;
 using quelvaro::test::toneLevel;
@@ -39,12 +42,14 @@ std::vector<double> reference(const std::vector<ToneSpec> &tones, size_t frames)
 // The real cue player on an offline output, rendered on demand.
 struct CueRig
 {
+    FakeClock clock;
     OfflineOutput *out = nullptr;
-    ToneCuePlayer player{[this](QString *) {
-        auto o = std::make_unique<OfflineOutput>(Rate);
-        out = o.get();
-        return o;
-    }};
+    ToneCuePlayer player{clock, [this](QString *) {
+                             auto o = std::make_unique<OfflineOutput>(Rate);
+                             out = o.get();
+                             return o;
+                         }};
+    CueTime now() const { return CueTime{clock.nowMs()}; }
     std::vector<float> render(double seconds)
     {
         player.ensureAudio();
@@ -141,7 +146,7 @@ void ToneMixerTest::rendersTheFormula()
     QFETCH(double, freq);
     QFETCH(double, start);
     QFETCH(double, dur);
-    OfflineOutput out(Rate);
+    OfflineMixer out(Rate);
     out.mixer.schedule(ToneSpec{freq, start, dur});
     const auto got = out.render(start + dur + 0.2);
     QVERIFY(maxDeviation(got, reference({{freq, start, dur}}, got.size())) < 2e-6);
@@ -173,7 +178,7 @@ void ToneMixerTest::onsetsExactToTheSample_data()
 void ToneMixerTest::onsetsExactToTheSample()
 {
     QFETCH(int, frame);
-    OfflineOutput out(Rate);
+    OfflineMixer out(Rate);
     out.mixer.schedule(ToneSpec{1047, double(frame) / Rate, 0.07});
     const auto got = out.render(0.5);
     // The sine starts at phase 0: its first non-zero sample is the one after.
@@ -190,7 +195,7 @@ void ToneMixerTest::blockSizeDoesNotMatter()
     std::vector<float> runs[3];
     const int blocks[] = {1, 441, 8192};
     for (int i = 0; i < 3; ++i) {
-        OfflineOutput out(Rate);
+        OfflineMixer out(Rate);
         out.mixer.schedule(ToneSpec{880, 0.013, 0.22});
         out.mixer.schedule(ToneSpec{620, 0.2, 0.14});
         runs[i] = out.render(0.5, blocks[i]);
@@ -217,7 +222,7 @@ void ToneMixerTest::tickFrequencies()
     CueRig rig;
     rig.player.ensureAudio();
     rig.out->render(0.25); // the clock is not at zero
-    rig.player.tickBeep(sec);
+    rig.player.tickBeep(sec, rig.now());
     const auto got = rig.out->render(0.2);
     QCOMPARE(dominant(got, 0.01, 0.05), freq);
     QVERIFY(maxDeviation(got, reference({{freq, 0, 0.07}}, got.size())) < 2e-6);
@@ -230,7 +235,7 @@ void ToneMixerTest::alarm()
     CueRig rig;
     rig.player.ensureAudio();
     rig.out->render(0.1);
-    rig.player.playAlarm();
+    rig.player.playAlarm(rig.now());
     const auto got = rig.out->render(1.6);
     const std::vector<ToneSpec> tones = {{880, 0, 0.22},    {660, 0.22, 0.2}, {880, 0.45, 0.22},
                                          {660, 0.67, 0.2},  {880, 0.9, 0.22}, {660, 1.12, 0.2}};
@@ -258,7 +263,7 @@ void ToneMixerTest::reminders()
     QFETCH(int, beeps);
     CueRig rig;
     rig.player.ensureAudio();
-    rig.player.playOtRemind(beeps);
+    rig.player.playOtRemind(beeps, rig.now());
     const auto got = rig.out->render(1.0);
     std::vector<ToneSpec> tones;
     for (int i = 0; i < beeps; ++i)
@@ -281,13 +286,13 @@ void ToneMixerTest::overlapsAreSummed()
         rig->player.ensureAudio();
         rig->out->render(0.3);
     }
-    both.player.playAlarm();
-    alarm.player.playAlarm();
+    both.player.playAlarm(both.now());
+    alarm.player.playAlarm(alarm.now());
     auto a = alarm.out->render(1.0);
     auto b = both.out->render(1.0);
     remind.out->render(1.0);
-    both.player.playOtRemind(2);
-    remind.player.playOtRemind(2);
+    both.player.playOtRemind(2, both.now());
+    remind.player.playOtRemind(2, remind.now());
     a.resize(a.size() + size_t(Rate)), std::fill(a.end() - Rate, a.end(), 0.0f);
     const auto a2 = alarm.out->render(1.0);
     std::copy(a2.begin(), a2.end(), a.end() - Rate);
@@ -310,9 +315,9 @@ void ToneMixerTest::fullScaleIsNeverPassed()
 {
     CueRig rig;
     rig.player.ensureAudio();
-    rig.player.playAlarm();
-    rig.player.playOtRemind(3);
-    rig.player.tickBeep(2);
+    rig.player.playAlarm(rig.now());
+    rig.player.playOtRemind(3, rig.now());
+    rig.player.tickBeep(2, rig.now());
     const auto got = rig.out->render(1.5);
     QVERIFY(peak(got, 0, got.size()) <= ToneMixer::Ceiling + 1e-6);
     QVERIFY(peak(got, 0, frameAt(0.1)) > 0.8);
@@ -329,7 +334,7 @@ void ToneMixerTest::fullScaleIsNeverPassed()
 // A cue that reaches the mixer after its time moves as a whole.
 void ToneMixerTest::lateCueKeepsItsRhythm()
 {
-    OfflineOutput out(Rate);
+    OfflineMixer out(Rate);
     out.render(0.1);
     const ToneSpec cue[] = {{620, 0.05, 0.14}, {620, 0.27, 0.14}};
     out.mixer.schedule(cue);
@@ -339,7 +344,7 @@ void ToneMixerTest::lateCueKeepsItsRhythm()
 
 void ToneMixerTest::stoppedTonesAreDiscarded()
 {
-    OfflineOutput out(Rate);
+    OfflineMixer out(Rate);
     out.mixer.schedule(ToneSpec{784, 0, 0.07});
     out.mixer.schedule(ToneSpec{784, 1, 0.07});
     QCOMPARE(out.mixer.liveTones(), 2);

@@ -1,0 +1,378 @@
+// The PulseAudio driver: libpulse's asynchronous API on a plain mainloop that
+// this thread alone runs. Nothing here blocks: connecting, opening and closing
+// are requests whose answers come through the loop, and each has a deadline
+// of our own, so a frozen server costs a timeout, never a hang.
+#include "StreamDriver.h"
+#include "StreamShared.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <pthread.h>
+
+namespace quelvaro::audio {
+
+namespace {
+
+constexpr int Rate = 48000;
+// The stream's target latency and the size of its requests: small enough
+// that a cue is heard soon, large enough that a busy machine does not
+// underrun.
+constexpr int TargetLatencyMs = 40;
+constexpr int RequestMs = 10;
+// How long a cue waits before it is heard: the latency plus one request and
+// some room for the audio thread's wake-up.
+constexpr double LeadMs = 80;
+// Answers the server owes us, bounded: connecting, opening a stream, and
+// consuming it once playing (a frozen server or a stopped device).
+constexpr int ConnectLimitMs = 1500;
+constexpr int OpenLimitMs = 1500;
+constexpr int StallMs = 1000;
+// A stream that never starts consuming its first fill.
+constexpr int StartLimitMs = 4000;
+// Between attempts while the server is away.
+constexpr int RetryMs = 1000;
+
+double steadyMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString pulseError(pa_context *c)
+{
+    return QString::fromUtf8(pa_strerror(c ? pa_context_errno(c) : PA_ERR_UNKNOWN));
+}
+
+class PulseDriver final : public StreamDriver
+{
+public:
+    void run(StreamShared &shared) override;
+
+private:
+    enum class Phase
+    {
+        Waiting,    // no connection; the next attempt at m_retryAt
+        Connecting, // context asked to connect
+        Opening,    // stream asked to connect
+        Playing,
+    };
+
+    void step(double now);
+    int timeoutMs(double now) const;
+    void connect(double now);
+    void openStream(double now);
+    void fail(const QString &why, double now);
+    // From inside libpulse's callbacks: acted on by the next step(), outside.
+    void defer(const QString &why)
+    {
+        if (!m_failure)
+            m_failure = why;
+    }
+    void close();
+    void feed(size_t bytes);
+    void onContextState();
+    void onStreamState();
+    void onSuspended();
+
+    StreamShared *m_shared = nullptr;
+    pa_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    Phase m_phase = Phase::Waiting;
+    double m_retryAt = 0;
+    double m_deadline = 0;
+    double m_openedAt = 0;
+    double m_lastRequest = 0;
+    int m_requests = 0;
+    bool m_suspended = false;
+    std::optional<QString> m_failure; // set by callbacks, acted on in step()
+
+    std::optional<CueTimeline> m_timeline;
+    std::vector<TimedCue> m_incoming;
+};
+
+void PulseDriver::run(StreamShared &shared)
+{
+    pthread_setname_np(pthread_self(), "quelvaro-audio");
+    m_shared = &shared;
+    m_incoming.reserve(StreamShared::MaxPending);
+    m_loop = pa_mainloop_new();
+    if (!m_loop) {
+        shared.reportDown(QStringLiteral("libpulse tidak bisa dimulai"));
+        return;
+    }
+    shared.setWaker([loop = m_loop] { pa_mainloop_wakeup(loop); });
+    m_timeline.emplace(Rate, LeadMs);
+    shared.rate.store(Rate);
+    shared.leadMs.store(LeadMs);
+
+    while (!shared.quitRequested()) {
+        const double now = steadyMs();
+        shared.takeWake();
+        shared.takeCues(m_incoming);
+        for (const TimedCue &cue : m_incoming)
+            m_timeline->add(cue);
+        m_incoming.clear();
+        if (!m_timeline->mapped())
+            m_timeline->dropStale(now);
+        step(now);
+        const int timeout = timeoutMs(now);
+        if (pa_mainloop_prepare(m_loop, timeout < 0 ? -1 : timeout * 1000) < 0)
+            break;
+        if (pa_mainloop_poll(m_loop) < 0)
+            break;
+        pa_mainloop_dispatch(m_loop);
+    }
+
+    shared.setWaker(nullptr);
+    close();
+    pa_mainloop_free(m_loop);
+}
+
+void PulseDriver::step(double now)
+{
+    if (m_failure) {
+        const QString why = *m_failure;
+        m_failure.reset();
+        fail(why, now);
+    }
+    switch (m_phase) {
+    case Phase::Waiting:
+        if (now >= m_retryAt)
+            connect(now);
+        break;
+    case Phase::Connecting:
+        if (now >= m_deadline)
+            fail(QStringLiteral("server audio tidak menjawab"), now);
+        break;
+    case Phase::Opening:
+        if (now >= m_deadline)
+            fail(QStringLiteral("server audio tidak membuka aliran suara"), now);
+        break;
+    case Phase::Playing:
+        if (m_suspended)
+            break;
+        // Counted only once the stream has taken more than its first fill:
+        // a device that is still starting is not a stopped one.
+        if (m_requests >= 2 && now - m_lastRequest > StallMs)
+            fail(QStringLiteral("perangkat audio berhenti"), now);
+        else if (m_requests < 2 && now - m_openedAt > StartLimitMs)
+            fail(QStringLiteral("perangkat audio tidak mulai"), now);
+        break;
+    }
+}
+
+int PulseDriver::timeoutMs(double now) const
+{
+    auto until = [now](double at) { return std::max(1, int(std::ceil(at - now))); };
+    switch (m_phase) {
+    case Phase::Waiting:
+        return until(m_retryAt);
+    case Phase::Connecting:
+    case Phase::Opening:
+        return until(m_deadline);
+    case Phase::Playing:
+        if (m_suspended)
+            return -1;
+        return m_requests >= 2 ? until(m_lastRequest + StallMs + 1)
+                               : until(m_openedAt + StartLimitMs + 1);
+    }
+    return -1;
+}
+
+void PulseDriver::connect(double now)
+{
+    fprintf(stderr, "DBG connect %.1f\n", now);
+    close();
+    pa_proplist *props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Quelvaro");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "id.quelvaro.timer");
+    m_context = pa_context_new_with_proplist(pa_mainloop_get_api(m_loop), "Quelvaro", props);
+    pa_proplist_free(props);
+    if (!m_context) {
+        fail(QStringLiteral("libpulse tidak bisa membuat konteks"), now);
+        return;
+    }
+    pa_context_set_state_callback(
+        m_context, [](pa_context *, void *self) { static_cast<PulseDriver *>(self)->onContextState(); },
+        this);
+    m_phase = Phase::Connecting;
+    m_deadline = now + ConnectLimitMs;
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        fail(QStringLiteral("tidak ada server audio (%1)").arg(pulseError(m_context)), now);
+}
+
+void PulseDriver::onContextState()
+{
+    switch (pa_context_get_state(m_context)) {
+    case PA_CONTEXT_READY:
+        fprintf(stderr, "DBG ctx ready %.1f\n", steadyMs());
+        if (m_phase == Phase::Connecting)
+            openStream(steadyMs());
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        defer(m_phase == Phase::Connecting
+                  ? QStringLiteral("tidak ada server audio (%1)").arg(pulseError(m_context))
+                  : QStringLiteral("koneksi ke server audio putus (%1)").arg(pulseError(m_context)));
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseDriver::openStream(double now)
+{
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, Rate, 1};
+    pa_proplist *props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
+    m_stream = pa_stream_new_with_proplist(m_context, "Quelvaro", &spec, nullptr, props);
+    pa_proplist_free(props);
+    if (!m_stream) {
+        defer(QStringLiteral("aliran suara tidak bisa dibuat (%1)").arg(pulseError(m_context)));
+        return;
+    }
+    pa_stream_set_state_callback(
+        m_stream, [](pa_stream *, void *self) { static_cast<PulseDriver *>(self)->onStreamState(); },
+        this);
+    pa_stream_set_write_callback(
+        m_stream,
+        [](pa_stream *, size_t bytes, void *self) { static_cast<PulseDriver *>(self)->feed(bytes); },
+        this);
+    pa_stream_set_suspended_callback(
+        m_stream, [](pa_stream *, void *self) { static_cast<PulseDriver *>(self)->onSuspended(); },
+        this);
+
+    const uint32_t bytesPerMs = Rate * sizeof(float) / 1000;
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = TargetLatencyMs * bytesPerMs;
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = RequestMs * bytesPerMs;
+    attr.fragsize = uint32_t(-1);
+    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                         PA_STREAM_ADJUST_LATENCY);
+    m_phase = Phase::Opening;
+    m_deadline = now + OpenLimitMs;
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
+        defer(QStringLiteral("aliran suara tidak bisa dibuka (%1)").arg(pulseError(m_context)));
+}
+
+void PulseDriver::onStreamState()
+{
+    switch (pa_stream_get_state(m_stream)) {
+    case PA_STREAM_READY: {
+        if (m_phase != Phase::Opening)
+            break;
+        const double now = steadyMs();
+        m_phase = Phase::Playing;
+        fprintf(stderr, "DBG stream ready %.1f\n", now);
+        m_openedAt = now;
+        m_lastRequest = now;
+        m_requests = 0;
+        m_suspended = pa_stream_is_suspended(m_stream) == 1;
+        m_shared->streamsOpened.fetch_add(1);
+        const char *device = pa_stream_get_device_name(m_stream);
+        if (!m_suspended)
+            m_shared->reportUp(QString::fromUtf8(device ? device : "?"));
+        break;
+    }
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        defer(QStringLiteral("aliran suara terputus (%1)").arg(pulseError(m_context)));
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseDriver::onSuspended()
+{
+    // A suspended sink (by the user or the server) is an outage that ends by
+    // itself: the stream stays and plays again once the sink resumes.
+    m_suspended = pa_stream_is_suspended(m_stream) == 1;
+    if (m_suspended) {
+        m_shared->reportDown(QStringLiteral("perangkat audio ditangguhkan"));
+        m_timeline->unmap();
+    } else {
+        m_lastRequest = steadyMs();
+        const char *device = pa_stream_get_device_name(m_stream);
+        m_shared->reportUp(QString::fromUtf8(device ? device : "?"));
+    }
+}
+
+void PulseDriver::feed(size_t bytes)
+{
+    const double now = steadyMs();
+    m_lastRequest = now;
+    ++m_requests;
+    // Where the next frame will be heard, once the stream plays: the server's
+    // latency (what is queued plus the device's own) from now.
+    const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (m_requests < 8) fprintf(stderr, "DBG feed %zu at %.1f playing %d\n", bytes, now, timing ? timing->playing : -1);
+    if (timing && timing->playing && pa_stream_get_latency(m_stream, &latency, &negative) == 0) {
+        const double ms = double(latency) / 1000.0;
+        m_timeline->observe(now, negative ? -ms : ms);
+        m_shared->latencyMs.store(negative ? -ms : ms);
+    }
+    while (bytes >= sizeof(float)) {
+        void *data = nullptr;
+        size_t size = bytes;
+        if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data)
+            break;
+        const int frames = int(size / sizeof(float));
+        m_timeline->render(static_cast<float *>(data), frames);
+        if (pa_stream_write(m_stream, data, size_t(frames) * sizeof(float), nullptr, 0,
+                            PA_SEEK_RELATIVE) < 0)
+            break;
+        bytes -= std::min(bytes, size_t(frames) * sizeof(float));
+    }
+    m_shared->frames.store(m_timeline->writeFrame());
+}
+
+void PulseDriver::fail(const QString &why, double now)
+{
+    m_shared->reportDown(why);
+    close();
+    m_phase = Phase::Waiting;
+    m_retryAt = now + RetryMs;
+}
+
+void PulseDriver::close()
+{
+    if (m_timeline)
+        m_timeline->unmap();
+    m_suspended = false;
+    m_requests = 0;
+    if (m_stream) {
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_suspended_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+    if (m_context) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<StreamDriver> makePlatformDriver()
+{
+    return std::make_unique<PulseDriver>();
+}
+
+} // namespace quelvaro::audio

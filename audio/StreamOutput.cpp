@@ -1,0 +1,78 @@
+#include "StreamOutput.h"
+
+#include "StreamDriver.h"
+#include "StreamShared.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+
+namespace quelvaro::audio {
+
+// Signalled by the audio thread as its very last act.
+struct ThreadEnd
+{
+    std::mutex lock;
+    std::condition_variable cv;
+    bool done = false;
+};
+
+namespace {
+std::atomic<bool> s_abandoned{false};
+}
+
+std::unique_ptr<AudioOutput> StreamOutput::open(QString *)
+{
+    return std::make_unique<StreamOutput>(makePlatformDriver());
+}
+
+StreamOutput::StreamOutput(std::unique_ptr<StreamDriver> driver)
+    : m_shared(std::make_shared<StreamShared>()), m_end(std::make_shared<ThreadEnd>())
+{
+    m_thread = std::thread([shared = m_shared, end = m_end, driver = std::move(driver)] {
+        driver->run(*shared);
+        std::lock_guard guard(end->lock);
+        end->done = true;
+        end->cv.notify_all();
+    });
+}
+
+StreamOutput::~StreamOutput()
+{
+    m_shared->requestQuit();
+    std::unique_lock guard(m_end->lock);
+    const bool ended = m_end->cv.wait_for(guard, std::chrono::milliseconds(TeardownMs),
+                                          [this] { return m_end->done; });
+    guard.unlock();
+    if (ended) {
+        m_thread.join();
+    } else {
+        // Stuck inside the sound system: leave it; it owns what it uses.
+        s_abandoned.store(true);
+        m_thread.detach();
+    }
+}
+
+bool StreamOutput::abandonedThread()
+{
+    return s_abandoned.load();
+}
+
+double StreamOutput::nowMs() const
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void StreamOutput::wake()
+{
+    m_shared->requestWake();
+}
+
+void StreamOutput::schedule(const TimedCue &cue)
+{
+    m_shared->post(cue);
+    m_shared->requestWake();
+}
+
+} // namespace quelvaro::audio

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "AudioOutput.h"
+
+#include <memory>
+#include <thread>
+
+namespace quelvaro::audio {
+
+class StreamDriver;
+class StreamShared;
+
+// The real output: a platform driver on an audio thread of its own, fed with
+// cues through StreamShared. The UI thread appends cues and reads a clock;
+// it never calls into the sound system and never waits for the audio thread
+// for more than TeardownMs: a thread stuck in a sound library is abandoned.
+class StreamOutput final : public AudioOutput
+{
+public:
+    static constexpr int TeardownMs = 300;
+
+    // The platform's output. Never null on the platforms we build for: an
+    // output without a device keeps looking for one.
+    static std::unique_ptr<AudioOutput> open(QString *error);
+
+    explicit StreamOutput(std::unique_ptr<StreamDriver> driver);
+    ~StreamOutput() override;
+
+    double nowMs() const override;
+    void wake() override;
+    void schedule(const TimedCue &cue) override;
+
+    // For diagnostics, tests and the benchmarks.
+    const StreamShared &shared() const { return *m_shared; }
+    // Whether the last teardown had to leave its thread behind.
+    static bool abandonedThread();
+
+private:
+    std::shared_ptr<StreamShared> m_shared;
+    std::thread m_thread;
+    std::shared_ptr<struct ThreadEnd> m_end;
+};
+
+} // namespace quelvaro::audio

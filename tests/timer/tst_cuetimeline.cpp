@@ -1,0 +1,314 @@
+// Cue placement on a stream's frames. A simulated stream stands in for the
+// sound server: it takes a first fill when opened, may stand still for a
+// while before it starts consuming (as real servers do), then pulls every
+// 10 ms to keep 40 ms queued and says how late the next frame will be heard.
+#include "CueTimeline.h"
+#include "ToneCuePlayer.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace quelvaro;
+
+namespace {
+
+constexpr int Rate = 48000;
+constexpr double Lead = 80;
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+std::int64_t framesIn(double ms)
+{
+    return std::llround(ms * Rate / 1000.0);
+}
+
+class SimStream
+{
+public:
+    // Opened at 0 ms; consumption starts `stillMs` later.
+    explicit SimStream(double stillMs) : m_startsAt(stillMs) { fill(0); }
+
+    // Pulls every 10 ms up to `untilMs`; no pulls during [holdFrom, holdTo)
+    // (the audio thread held up: the stream runs dry and restarts).
+    void runTo(double untilMs, double holdFrom = Inf, double holdTo = Inf)
+    {
+        for (; m_now <= untilMs; m_now += 10) {
+            if (m_now >= holdFrom && m_now < holdTo)
+                continue;
+            pull(m_now);
+        }
+    }
+    void add(const TimedCue &cue) { timeline.add(cue); }
+
+    // When frame `f` is heard: frames play back to back from the start,
+    // except where the stream ran dry.
+    double heardAtMs(std::int64_t f) const
+    {
+        double at = m_startsAt;
+        std::int64_t from = 0;
+        for (const auto &gap : m_gaps) {
+            if (f < gap.frame)
+                break;
+            at += double(gap.frame - from) * 1000.0 / Rate + gap.ms;
+            from = gap.frame;
+        }
+        return at + double(f - from) * 1000.0 / Rate;
+    }
+    // The frames at which tones begin: the mixer starts every tone from a
+    // zero sample after exact silence.
+    std::vector<std::int64_t> onsets() const
+    {
+        std::vector<std::int64_t> out;
+        std::int64_t zeros = framesIn(100);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            if (samples[i] == 0.0f) {
+                ++zeros;
+                continue;
+            }
+            if (zeros >= framesIn(100))
+                out.push_back(std::int64_t(i) - 1);
+            zeros = 0;
+        }
+        return out;
+    }
+    std::vector<double> heardOnsets() const
+    {
+        std::vector<double> out;
+        for (auto f : onsets())
+            out.push_back(heardAtMs(f));
+        return out;
+    }
+
+    CueTimeline timeline{Rate, Lead};
+    std::vector<float> samples;
+
+private:
+    struct Gap
+    {
+        std::int64_t frame;
+        double ms;
+    };
+
+    // Frames heard by `t`: the inverse of heardAtMs, never past what was written.
+    std::int64_t consumed(double t) const
+    {
+        if (t < m_startsAt)
+            return 0;
+        double at = m_startsAt;
+        std::int64_t from = 0;
+        for (const auto &gap : m_gaps) {
+            const double runEnd = at + double(gap.frame - from) * 1000.0 / Rate;
+            if (t < runEnd)
+                return from + std::int64_t((t - at) * Rate / 1000.0);
+            at = runEnd + gap.ms;
+            from = gap.frame;
+            if (t < at)
+                return from;
+        }
+        return std::min(std::int64_t(samples.size()),
+                        from + std::int64_t((t - at) * Rate / 1000.0));
+    }
+
+    void pull(double t)
+    {
+        const auto written = std::int64_t(samples.size());
+        if (t >= m_startsAt) {
+            if (heardAtMs(written) < t) // ran dry: restarts from now
+                m_gaps.push_back({written, t - heardAtMs(written)});
+            timeline.observe(t, heardAtMs(written) - t);
+        }
+        fill(t);
+    }
+
+    void fill(double t)
+    {
+        const std::int64_t queued = std::int64_t(samples.size()) - consumed(t);
+        const std::int64_t want = framesIn(40) - queued;
+        if (want <= 0)
+            return;
+        const size_t at = samples.size();
+        samples.resize(at + size_t(want));
+        timeline.render(samples.data() + at, int(want));
+    }
+
+    double m_startsAt;
+    double m_now = 10;
+    std::vector<Gap> m_gaps;
+};
+
+TimedCue tick(double dueMs, double untilMs = Inf)
+{
+    TimedCue c;
+    c.dueMs = dueMs;
+    c.lateUntilMs = untilMs;
+    c.tones[0] = {ToneCuePlayer::TickHighHz, 0, ToneCuePlayer::TickDur};
+    c.count = 1;
+    return c;
+}
+
+TimedCue alarmCue(double dueMs)
+{
+    TimedCue c;
+    c.dueMs = dueMs;
+    for (int i = 0; i < 3; ++i) {
+        c.tones[size_t(2 * i)] = {880, 0.45 * i, 0.22};
+        c.tones[size_t(2 * i + 1)] = {660, 0.45 * i + 0.22, 0.2};
+    }
+    c.count = 6;
+    return c;
+}
+
+QString describe(const std::vector<double> &heard)
+{
+    QStringList out;
+    for (double h : heard)
+        out << QString::number(h, 'f', 2);
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+class CueTimelineTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cuesAreHeardLeadAfterTheirDueTime_data();
+    void cuesAreHeardLeadAfterTheirDueTime();
+    void lateTickPlaysOnlyWhileItsSecondIsShown();
+    void lateAlarmPlaysAtOnceInFull();
+    void staleCuesAreDropped();
+    void heldUpAudioThreadSoundsOnlyTheNewestTick();
+    void mappingFollowsSmallJitterAndJumpsOnBreaks();
+};
+
+// However long the stream stands still after opening, cues due after it has
+// started are heard exactly `lead` after their due time: distinct frames, a
+// second apart.
+void CueTimelineTest::cuesAreHeardLeadAfterTheirDueTime_data()
+{
+    QTest::addColumn<double>("stillMs");
+    QTest::newRow("starts at once") << 0.0;
+    QTest::newRow("still for 300 ms") << 300.0;
+    QTest::newRow("still for 500 ms") << 500.0;
+}
+
+void CueTimelineTest::cuesAreHeardLeadAfterTheirDueTime()
+{
+    QFETCH(double, stillMs);
+    SimStream stream(stillMs);
+    // Posted when due, as the engine does: 784 Hz at 0.6 s, then every second.
+    const double due[] = {600, 1600, 2600, 3600};
+    for (double d : due) {
+        stream.runTo(d - 1);
+        stream.add(tick(d, d + 1000));
+    }
+    stream.runTo(4500);
+    const auto heard = stream.heardOnsets();
+    QVERIFY2(heard.size() == 4, qPrintable(describe(heard)));
+    for (size_t i = 0; i < 4; ++i)
+        QVERIFY2(std::fabs(heard[i] - (due[i] + Lead)) <= 1000.0 / Rate,
+                 qPrintable(describe(heard)));
+    QCOMPARE(stream.timeline.playedLate(), 0);
+}
+
+// A stream that stands still for 1.8 s: the tick of a second that has left the
+// face is dropped, the one still shown plays at once, never two together.
+void CueTimelineTest::lateTickPlaysOnlyWhileItsSecondIsShown()
+{
+    SimStream stream(1800);
+    stream.runTo(599);
+    stream.add(tick(600, 1600));
+    stream.runTo(1599);
+    stream.add(tick(1600, 2600));
+    stream.runTo(2599);
+    stream.add(tick(2600, 3600));
+    stream.runTo(3500);
+    const auto heard = stream.heardOnsets();
+    QVERIFY2(heard.size() == 2, qPrintable(describe(heard)));
+    // As soon as the stream plays: its first pull after starting.
+    QVERIFY2(heard[0] >= 1800 && heard[0] <= 1800 + 10 + 40 + 1, qPrintable(describe(heard)));
+    QVERIFY2(std::fabs(heard[1] - (2600 + Lead)) <= 1000.0 / Rate, qPrintable(describe(heard)));
+    QCOMPARE(stream.timeline.dropped(), 1);
+    QCOMPARE(stream.timeline.playedLate(), 1);
+}
+
+void CueTimelineTest::lateAlarmPlaysAtOnceInFull()
+{
+    SimStream stream(1800);
+    stream.runTo(599);
+    stream.add(alarmCue(600));
+    stream.runTo(3500);
+    const auto onsets = stream.onsets();
+    // The six tones overlap by their tails; the first onset is the alarm's,
+    // and the whole schedule is there, shifted as one.
+    QVERIFY(!onsets.empty());
+    const double first = stream.heardAtMs(onsets.front());
+    QVERIFY2(first >= 1800 && first <= 1800 + 10 + 40 + 1, qPrintable(QString::number(first)));
+    const auto end = std::int64_t(stream.samples.size());
+    double last = 0;
+    for (std::int64_t f = end - 1; f >= 0; --f)
+        if (stream.samples[size_t(f)] != 0.0f) {
+            last = stream.heardAtMs(f);
+            break;
+        }
+    QVERIFY2(std::fabs(last - first - (1120 + 200 + 50)) <= 1, qPrintable(QString::number(last)));
+    QCOMPARE(stream.timeline.playedLate(), 1);
+}
+
+void CueTimelineTest::staleCuesAreDropped()
+{
+    SimStream stream(0);
+    stream.runTo(5000);
+    // Due long ago (the sound was away): not worth hearing now.
+    stream.add(alarmCue(5000 - CueTimeline::MaxLateMs - 100));
+    stream.add(alarmCue(5000 - 500));
+    stream.runTo(7000);
+    QCOMPARE(stream.timeline.dropped(), 1);
+    QCOMPARE(stream.timeline.playedLate(), 1);
+    // Waiting without a stream, the same.
+    CueTimeline idle(Rate, Lead);
+    idle.add(alarmCue(0));
+    idle.add(tick(0, 1000));
+    idle.dropStale(500);
+    QCOMPARE(idle.waiting(), size_t(2));
+    idle.dropStale(1000); // the tick's second has gone
+    QCOMPARE(idle.waiting(), size_t(1));
+    idle.dropStale(CueTimeline::MaxLateMs + 1);
+    QCOMPARE(idle.waiting(), size_t(0));
+    QCOMPARE(idle.dropped(), 2);
+}
+
+// The audio thread does not pull for 2.5 s while the face shows three seconds:
+// afterwards only the tick of the second still shown plays.
+void CueTimelineTest::heldUpAudioThreadSoundsOnlyTheNewestTick()
+{
+    SimStream stream(0);
+    stream.runTo(1000);
+    stream.add(tick(1100, 2100));
+    stream.add(tick(2100, 3100));
+    stream.add(tick(3100, 4100));
+    stream.runTo(5000, 1000, 3500);
+    const auto heard = stream.heardOnsets();
+    QVERIFY2(heard.size() == 1, qPrintable(describe(heard)));
+    QVERIFY2(heard[0] >= 3500 && heard[0] < 3600, qPrintable(describe(heard)));
+    QCOMPARE(stream.timeline.dropped(), 2);
+}
+
+void CueTimelineTest::mappingFollowsSmallJitterAndJumpsOnBreaks()
+{
+    CueTimeline t(Rate, Lead);
+    std::vector<float> buf(480);
+    t.observe(0, 40);
+    t.render(buf.data(), 480);
+    // A reading 2 ms off is wake-up jitter: the mapping hardly moves.
+    t.observe(10, 40 + 2);
+    QVERIFY(std::fabs(t.heardAtMs(t.writeFrame()) - 50) < 0.2);
+    t.render(buf.data(), 480);
+    // 30 ms off is a break (the stream ran dry): taken as it is.
+    t.observe(20, 40 + 30);
+    QCOMPARE(t.heardAtMs(t.writeFrame()), 90.0);
+}
+
+QTEST_GUILESS_MAIN(CueTimelineTest)
+#include "tst_cuetimeline.moc"

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ToneMixer.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace quelvaro {
+
+// One cue as the output receives it: its tones as offsets from the moment it
+// is due, that moment on the output's steady clock, and how long it may be
+// late. Plain data, copied from the UI thread to the audio thread.
+struct TimedCue
+{
+    static constexpr size_t MaxTones = 8;
+
+    double dueMs = 0;
+    // A cue that cannot begin before this is dropped: a tick whose second has
+    // left the face. Alarms and reminders play late rather than never.
+    double lateUntilMs = std::numeric_limits<double>::infinity();
+    std::array<ToneSpec, MaxTones> tones{}; // start: seconds after dueMs
+    size_t count = 0;
+};
+
+// Places cues on the frames of an output stream and renders them. The stream
+// says at every pull when the next frame it asks for will be heard, on the
+// same steady clock the cues are due on; a cue is then placed at the frame
+// heard `lead` after its due time, so cues a second apart are heard a second
+// apart however the pulls fall, and also before the stream has settled.
+//
+// A cue whose frame has already gone (the stream started late, or the audio
+// thread was held up) is late: it starts at the next frame, all its tones
+// shifted alike, unless it is past its lateUntilMs or staler than MaxLateMs.
+//
+// Not thread-safe: used by the audio thread alone (or a test).
+class CueTimeline
+{
+public:
+    // A cue overdue by more than this is stale: after an outage nobody wants
+    // to hear the alarm of minutes ago.
+    static constexpr double MaxLateMs = 3000;
+    // Observations that disagree with the mapping by more than this replace
+    // it (an underrun, a stream that stalled); smaller ones nudge it.
+    static constexpr double ResyncMs = 4;
+
+    CueTimeline(int sampleRate, double leadMs);
+
+    int sampleRate() const { return m_mixer.sampleRate(); }
+    double leadMs() const { return m_leadMs; }
+    // The next frame render() writes.
+    std::int64_t writeFrame() const { return m_mixer.framesRendered(); }
+
+    // The stream's word, at steady time `nowMs`: the next frame written will
+    // be heard `latencyMs` from now.
+    void observe(double nowMs, double latencyMs);
+    bool mapped() const { return m_mapped; }
+    // The stream stopped or went away: nothing is placed until it speaks
+    // again.
+    void unmap() { m_mapped = false; }
+    // When `frame` is heard, on the steady clock; needs a mapping.
+    double heardAtMs(std::int64_t frame) const;
+
+    // Takes a cue to place at the next render.
+    void add(const TimedCue &cue);
+    // Places what can be placed and renders `frames` mono samples.
+    void render(float *out, int frames);
+    // Drops waiting cues that can no longer play, while no stream pulls.
+    void dropStale(double nowMs);
+
+    // Cues waiting for a mapping or for their frame to come near.
+    size_t waiting() const { return m_waiting.size(); }
+    // Whether anything is still to be heard: waiting or sounding.
+    bool busy() const { return !m_waiting.empty() || m_mixer.liveTones() > 0; }
+    // The cues dropped and played late so far (diagnostics and tests).
+    int dropped() const { return m_dropped; }
+    int playedLate() const { return m_late; }
+
+private:
+    void place();
+
+    ToneMixer m_mixer;
+    double m_leadMs;
+    bool m_mapped = false;
+    std::int64_t m_anchorFrame = 0;
+    double m_anchorMs = 0;
+    std::vector<TimedCue> m_waiting;
+    int m_dropped = 0;
+    int m_late = 0;
+};
+
+} // namespace quelvaro
