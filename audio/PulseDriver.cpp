@@ -13,21 +13,17 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace quelvaro::audio {
 
 namespace {
 
 constexpr int Rate = 48000;
-// The stream's target latency and the size of its requests: small enough
-// that a cue is heard soon, large enough that a busy machine does not
-// underrun.
-constexpr int TargetLatencyMs = 40;
+// The size of the stream's requests.
 constexpr int RequestMs = 10;
-// How long a cue waits before it is heard: the latency plus one request and
-// some room for the audio thread's wake-up.
-constexpr double LeadMs = 80;
 // Answers the server owes us, bounded: connecting, opening a stream, and
 // consuming it once playing (a frozen server or a stopped device).
 constexpr int ConnectLimitMs = 1500;
@@ -49,9 +45,47 @@ QString pulseError(pa_context *c)
     return QString::fromUtf8(pa_strerror(c ? pa_context_errno(c) : PA_ERR_UNKNOWN));
 }
 
+// A pipe: the UI thread writes a byte, the mainloop watches the other end.
+class PipeWakeup final : public Wakeup
+{
+public:
+    PipeWakeup()
+    {
+        if (pipe2(m_fds, O_NONBLOCK | O_CLOEXEC) != 0)
+            m_fds[0] = m_fds[1] = -1;
+    }
+    ~PipeWakeup() override
+    {
+        for (int fd : m_fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    void signal() override
+    {
+        const char c = 1;
+        if (m_fds[1] >= 0)
+            [[maybe_unused]] const auto n = ::write(m_fds[1], &c, 1);
+    }
+    int readEnd() const { return m_fds[0]; }
+    void drain()
+    {
+        char buf[64];
+        while (m_fds[0] >= 0 && ::read(m_fds[0], buf, sizeof buf) > 0) {
+        }
+    }
+
+private:
+    int m_fds[2] = {-1, -1};
+};
+
 class PulseDriver final : public StreamDriver
 {
 public:
+    explicit PulseDriver(StreamTiming timing)
+        : m_timing(timing), m_wakeup(std::make_shared<PipeWakeup>())
+    {
+    }
+    std::shared_ptr<Wakeup> wakeup() override { return m_wakeup; }
     void run(StreamShared &shared) override;
 
 private:
@@ -80,6 +114,8 @@ private:
     void onStreamState();
     void onSuspended();
 
+    const StreamTiming m_timing;
+    const std::shared_ptr<PipeWakeup> m_wakeup;
     StreamShared *m_shared = nullptr;
     pa_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
@@ -107,10 +143,18 @@ void PulseDriver::run(StreamShared &shared)
         shared.reportDown(QStringLiteral("libpulse tidak bisa dimulai"));
         return;
     }
-    shared.setWaker([loop = m_loop] { pa_mainloop_wakeup(loop); });
-    m_timeline.emplace(Rate, LeadMs);
+    pa_mainloop_api *api = pa_mainloop_get_api(m_loop);
+    pa_io_event *wake = nullptr;
+    if (m_wakeup->readEnd() >= 0)
+        wake = api->io_new(
+            api, m_wakeup->readEnd(), PA_IO_EVENT_INPUT,
+            [](pa_mainloop_api *, pa_io_event *, int, pa_io_event_flags_t, void *self) {
+                static_cast<PipeWakeup *>(self)->drain();
+            },
+            m_wakeup.get());
+    m_timeline.emplace(Rate, m_timing.leadMs);
     shared.rate.store(Rate);
-    shared.leadMs.store(LeadMs);
+    shared.leadMs.store(m_timing.leadMs);
 
     while (!shared.quitRequested()) {
         const double now = steadyMs();
@@ -130,8 +174,9 @@ void PulseDriver::run(StreamShared &shared)
         pa_mainloop_dispatch(m_loop);
     }
 
-    shared.setWaker(nullptr);
     close();
+    if (wake)
+        api->io_free(wake);
     pa_mainloop_free(m_loop);
 }
 
@@ -188,7 +233,6 @@ int PulseDriver::timeoutMs(double now) const
 
 void PulseDriver::connect(double now)
 {
-    fprintf(stderr, "DBG connect %.1f\n", now);
     close();
     pa_proplist *props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Quelvaro");
@@ -212,7 +256,6 @@ void PulseDriver::onContextState()
 {
     switch (pa_context_get_state(m_context)) {
     case PA_CONTEXT_READY:
-        fprintf(stderr, "DBG ctx ready %.1f\n", steadyMs());
         if (m_phase == Phase::Connecting)
             openStream(steadyMs());
         break;
@@ -248,12 +291,21 @@ void PulseDriver::openStream(double now)
     pa_stream_set_suspended_callback(
         m_stream, [](pa_stream *, void *self) { static_cast<PulseDriver *>(self)->onSuspended(); },
         this);
+    pa_stream_set_underflow_callback(
+        m_stream,
+        [](pa_stream *, void *self) {
+            static_cast<PulseDriver *>(self)->m_shared->underruns.fetch_add(1);
+        },
+        this);
 
     const uint32_t bytesPerMs = Rate * sizeof(float) / 1000;
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = TargetLatencyMs * bytesPerMs;
-    attr.prebuf = uint32_t(-1);
+    attr.tlength = uint32_t(m_timing.latencyMs) * bytesPerMs;
+    // Never stopped for want of data: if this thread is held up past the
+    // queue, the server plays silence and drops what comes too late, so the
+    // frames keep their times and later tones are not pushed back.
+    attr.prebuf = 0;
     attr.minreq = RequestMs * bytesPerMs;
     attr.fragsize = uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
@@ -272,7 +324,6 @@ void PulseDriver::onStreamState()
             break;
         const double now = steadyMs();
         m_phase = Phase::Playing;
-        fprintf(stderr, "DBG stream ready %.1f\n", now);
         m_openedAt = now;
         m_lastRequest = now;
         m_requests = 0;
@@ -317,11 +368,14 @@ void PulseDriver::feed(size_t bytes)
     const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
     pa_usec_t latency = 0;
     int negative = 0;
-    if (m_requests < 8) fprintf(stderr, "DBG feed %zu at %.1f playing %d\n", bytes, now, timing ? timing->playing : -1);
-    if (timing && timing->playing && pa_stream_get_latency(m_stream, &latency, &negative) == 0) {
-        const double ms = double(latency) / 1000.0;
-        m_timeline->observe(now, negative ? -ms : ms);
-        m_shared->latencyMs.store(negative ? -ms : ms);
+    // Mapped only once the server asked for more than its first fill: before
+    // that it may not be consuming at all, whatever its timing says.
+    std::int64_t behind = 0;
+    if (m_requests >= 2 && timing && timing->playing &&
+        pa_stream_get_latency(m_stream, &latency, &negative) == 0) {
+        const double ms = negative ? -double(latency) / 1000.0 : double(latency) / 1000.0;
+        behind = m_timeline->observe(now, ms);
+        m_shared->latencyMs.store(ms);
     }
     while (bytes >= sizeof(float)) {
         void *data = nullptr;
@@ -330,7 +384,10 @@ void PulseDriver::feed(size_t bytes)
             break;
         const int frames = int(size / sizeof(float));
         m_timeline->render(static_cast<float *>(data), frames);
-        if (pa_stream_write(m_stream, data, size_t(frames) * sizeof(float), nullptr, 0,
+        // Past frames the server played as silence: write after them.
+        const auto offset = std::int64_t(behind * std::int64_t(sizeof(float)));
+        behind = 0;
+        if (pa_stream_write(m_stream, data, size_t(frames) * sizeof(float), nullptr, offset,
                             PA_SEEK_RELATIVE) < 0)
             break;
         bytes -= std::min(bytes, size_t(frames) * sizeof(float));
@@ -356,6 +413,7 @@ void PulseDriver::close()
         pa_stream_set_state_callback(m_stream, nullptr, nullptr);
         pa_stream_set_write_callback(m_stream, nullptr, nullptr);
         pa_stream_set_suspended_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
         pa_stream_disconnect(m_stream);
         pa_stream_unref(m_stream);
         m_stream = nullptr;
@@ -370,9 +428,9 @@ void PulseDriver::close()
 
 } // namespace
 
-std::unique_ptr<StreamDriver> makePlatformDriver()
+std::unique_ptr<StreamDriver> makePlatformDriver(StreamTiming timing)
 {
-    return std::make_unique<PulseDriver>();
+    return std::make_unique<PulseDriver>(timing);
 }
 
 } // namespace quelvaro::audio

@@ -26,8 +26,16 @@ std::unique_ptr<AudioOutput> StreamOutput::open(QString *)
     return std::make_unique<StreamOutput>(makePlatformDriver());
 }
 
+AudioOutputFactory StreamOutput::factory(StreamTiming timing)
+{
+    return [timing](QString *) -> std::unique_ptr<AudioOutput> {
+        return std::make_unique<StreamOutput>(makePlatformDriver(timing));
+    };
+}
+
 StreamOutput::StreamOutput(std::unique_ptr<StreamDriver> driver)
-    : m_shared(std::make_shared<StreamShared>()), m_end(std::make_shared<ThreadEnd>())
+    : m_shared(std::make_shared<StreamShared>(driver->wakeup())),
+      m_end(std::make_shared<ThreadEnd>())
 {
     m_thread = std::thread([shared = m_shared, end = m_end, driver = std::move(driver)] {
         driver->run(*shared);

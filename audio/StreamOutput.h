@@ -1,27 +1,30 @@
 #pragma once
 
 #include "AudioOutput.h"
+#include "StreamDriver.h"
 
 #include <memory>
 #include <thread>
 
 namespace quelvaro::audio {
 
-class StreamDriver;
 class StreamShared;
 
 // The real output: a platform driver on an audio thread of its own, fed with
 // cues through StreamShared. The UI thread appends cues and reads a clock;
 // it never calls into the sound system and never waits for the audio thread
-// for more than TeardownMs: a thread stuck in a sound library is abandoned.
+// for more than TeardownMs: a thread that has not ended by then (stuck in a
+// sound library, or not given a CPU yet) is left to end on its own.
 class StreamOutput final : public AudioOutput
 {
 public:
-    static constexpr int TeardownMs = 300;
+    static constexpr int TeardownMs = 50;
 
     // The platform's output. Never null on the platforms we build for: an
     // output without a device keeps looking for one.
     static std::unique_ptr<AudioOutput> open(QString *error);
+    // The same with other timing.
+    static AudioOutputFactory factory(StreamTiming timing);
 
     explicit StreamOutput(std::unique_ptr<StreamDriver> driver);
     ~StreamOutput() override;

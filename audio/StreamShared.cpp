@@ -4,19 +4,28 @@
 
 namespace quelvaro::audio {
 
-StreamShared::StreamShared()
-{
-    // Reserved here, before another thread can see it: appends then never
-    // allocate while the audio thread might swap.
-    m_pending.reserve(MaxPending);
+namespace {
+std::atomic<bool> s_down{false};
 }
+
+StreamShared::StreamShared(std::shared_ptr<Wakeup> wakeup) : m_wakeup(std::move(wakeup)) {}
 
 void StreamShared::post(const TimedCue &cue)
 {
-    std::lock_guard guard(m_lock);
-    if (m_pending.size() >= MaxPending)
-        m_pending.erase(m_pending.begin());
-    m_pending.push_back(cue);
+    const auto head = m_head.load(std::memory_order_relaxed);
+    if (head - m_tail.load(std::memory_order_acquire) >= MaxPending)
+        return;
+    m_ring[head % MaxPending] = cue;
+    m_head.store(head + 1, std::memory_order_release);
+}
+
+void StreamShared::takeCues(std::vector<TimedCue> &into)
+{
+    auto tail = m_tail.load(std::memory_order_relaxed);
+    const auto head = m_head.load(std::memory_order_acquire);
+    for (; tail != head; ++tail)
+        into.push_back(m_ring[tail % MaxPending]);
+    m_tail.store(tail, std::memory_order_release);
 }
 
 void StreamShared::requestWake()
@@ -24,9 +33,8 @@ void StreamShared::requestWake()
     // One nudge until the audio thread has looked.
     if (m_wake.exchange(true, std::memory_order_acq_rel))
         return;
-    std::lock_guard guard(m_lock);
-    if (m_waker)
-        m_waker();
+    if (m_wakeup)
+        m_wakeup->signal();
 }
 
 void StreamShared::requestQuit()
@@ -36,29 +44,21 @@ void StreamShared::requestQuit()
     requestWake();
 }
 
-void StreamShared::takeCues(std::vector<TimedCue> &into)
+bool StreamShared::down()
 {
-    std::lock_guard guard(m_lock);
-    into.insert(into.end(), m_pending.begin(), m_pending.end());
-    m_pending.clear();
-}
-
-void StreamShared::setWaker(std::function<void()> waker)
-{
-    std::lock_guard guard(m_lock);
-    m_waker = std::move(waker);
+    return s_down.load();
 }
 
 void StreamShared::reportDown(const QString &why)
 {
-    if (m_down.exchange(true))
+    if (s_down.exchange(true))
         return;
     qWarning().noquote() << QStringLiteral("audio gagal:") << why;
 }
 
 void StreamShared::reportUp(const QString &where)
 {
-    if (!m_down.exchange(false))
+    if (!s_down.exchange(false))
         return;
     qInfo().noquote() << QStringLiteral("audio pulih:") << where;
 }

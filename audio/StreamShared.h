@@ -4,46 +4,55 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <mutex>
+#include <memory>
 #include <vector>
 
 namespace quelvaro::audio {
 
+// How the UI thread interrupts the audio thread's wait: a pipe, an event.
+// Made before the audio thread starts and kept by both threads, so signal()
+// is always safe; it never blocks.
+class Wakeup
+{
+public:
+    virtual ~Wakeup() = default;
+    virtual void signal() = 0;
+};
+
 // What the UI thread and the audio thread share. Held by both through a
-// shared pointer, so an audio thread that is abandoned (stuck in a sound
-// library) keeps it alive on its own. The UI thread only appends cues and
-// sets flags, under a lock held for a copy; it never waits for the device.
+// shared pointer, so an audio thread that is left behind (stuck in a sound
+// library) keeps it alive on its own. No locks: the UI thread must never
+// wait for an audio thread that the system has not scheduled.
 class StreamShared
 {
 public:
-    // More cues than this waiting means the audio side is gone: the oldest go.
+    // Cues in flight at most; more means the audio side is gone, and the
+    // newest are dropped.
     static constexpr size_t MaxPending = 64;
 
-    StreamShared();
+    explicit StreamShared(std::shared_ptr<Wakeup> wakeup);
 
-    // UI thread.
+    // UI thread only (the single producer).
     void post(const TimedCue &cue);
     void requestWake();
     void requestQuit();
 
-    // Audio thread.
+    // Audio thread only (the single consumer).
     // Moves the cues posted since the last call to the end of `into`.
     void takeCues(std::vector<TimedCue> &into);
     bool quitRequested() const { return m_quit.load(std::memory_order_acquire); }
     // Whether a wake was asked for since the last call.
     bool takeWake() { return m_wake.exchange(false, std::memory_order_acq_rel); }
-    // How requestWake() interrupts the audio thread's wait; cleared (null)
-    // before whatever it calls goes away.
-    void setWaker(std::function<void()> waker);
 
-    // Outages, written once each: one line when sound is lost, one when it
-    // is back; nothing while the output keeps retrying in between.
-    void reportDown(const QString &why);
-    void reportUp(const QString &where);
-    bool down() const { return m_down.load(); }
+    // Outages, written once each for the whole program: one line when sound
+    // is lost, one when it is back; nothing while outputs keep retrying in
+    // between, nor when a new output meets the same outage.
+    static void reportDown(const QString &why);
+    static void reportUp(const QString &where);
+    static bool down();
 
     // For diagnostics and the benchmarks.
     std::atomic<int> rate{0};
@@ -51,14 +60,17 @@ public:
     std::atomic<double> latencyMs{0};
     std::atomic<double> leadMs{0};
     std::atomic<int> streamsOpened{0};
+    std::atomic<int> underruns{0};
 
 private:
-    std::mutex m_lock; // guards m_pending and m_waker
-    std::vector<TimedCue> m_pending;
-    std::function<void()> m_waker;
+    const std::shared_ptr<Wakeup> m_wakeup;
+    // A single-producer, single-consumer ring: the UI thread writes at
+    // m_head, the audio thread reads at m_tail.
+    std::array<TimedCue, MaxPending> m_ring{};
+    std::atomic<std::uint64_t> m_head{0};
+    std::atomic<std::uint64_t> m_tail{0};
     std::atomic<bool> m_wake{false};
     std::atomic<bool> m_quit{false};
-    std::atomic<bool> m_down{false};
 };
 
 } // namespace quelvaro::audio

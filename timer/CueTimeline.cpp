@@ -15,22 +15,44 @@ CueTimeline::CueTimeline(int sampleRate, double leadMs) : m_mixer(sampleRate), m
     m_waiting.reserve(16);
 }
 
-void CueTimeline::observe(double nowMs, double latencyMs)
+std::int64_t CueTimeline::observe(double nowMs, double latencyMs)
 {
     const std::int64_t w = writeFrame();
     const double heard = nowMs + latencyMs;
     if (!m_mapped) {
         m_mapped = true;
+        m_offReadings = 0;
         m_anchorFrame = w;
         m_anchorMs = heard;
-        return;
+    } else {
+        const double predicted = heardAtMs(w);
+        const double error = heard - predicted;
+        m_anchorFrame = w;
+        m_offReadings = std::fabs(error) > BreakMs ? m_offReadings + 1 : 0;
+        if (m_offReadings >= BreakReadings) {
+            m_offReadings = 0;
+            m_anchorMs = heard;
+        } else {
+            m_anchorMs = predicted + std::clamp(error, -SlewMs, SlewMs);
+        }
     }
-    const double predicted = heardAtMs(w);
-    const double error = heard - predicted;
-    m_anchorFrame = w;
-    // Single readings jitter by the wake-up delay of the pull; the stream's
-    // rate is steady. Follow slow drift, jump only on a real break.
-    m_anchorMs = std::fabs(error) > ResyncMs ? heard : predicted + error / 16;
+    if (latencyMs >= 0)
+        return 0;
+    const std::int64_t behind = std::llround(-latencyMs * sampleRate() / 1000.0);
+    skip(behind);
+    return behind;
+}
+
+void CueTimeline::skip(std::int64_t frames)
+{
+    // Tones already placed there were heard as silence; waiting cues are
+    // placed afterwards, late.
+    m_scratch.resize(4096);
+    while (frames > 0) {
+        const int n = int(std::min<std::int64_t>(frames, std::int64_t(m_scratch.size())));
+        m_mixer.render(m_scratch.data(), n);
+        frames -= n;
+    }
 }
 
 double CueTimeline::heardAtMs(std::int64_t frame) const

@@ -42,9 +42,15 @@ public:
     // A cue overdue by more than this is stale: after an outage nobody wants
     // to hear the alarm of minutes ago.
     static constexpr double MaxLateMs = 3000;
-    // Observations that disagree with the mapping by more than this replace
-    // it (an underrun, a stream that stalled); smaller ones nudge it.
-    static constexpr double ResyncMs = 4;
+    // A stream plays its frames at its device's pace, which drifts from the
+    // steady clock by a few parts in ten thousand at most, while single
+    // readings jitter by however late this thread woke (tens of ms on a
+    // loaded machine). So the mapping moves by at most SlewMs a reading
+    // towards them, and is taken afresh only when BreakReadings readings in
+    // a row disagree by more than BreakMs (a device that changed).
+    static constexpr double SlewMs = 0.02;
+    static constexpr double BreakMs = 50;
+    static constexpr int BreakReadings = 5;
 
     CueTimeline(int sampleRate, double leadMs);
 
@@ -54,8 +60,11 @@ public:
     std::int64_t writeFrame() const { return m_mixer.framesRendered(); }
 
     // The stream's word, at steady time `nowMs`: the next frame written will
-    // be heard `latencyMs` from now.
-    void observe(double nowMs, double latencyMs);
+    // be heard `latencyMs` from now. A negative latency means the stream ran
+    // dry and went on playing silence (it never stops for want of data, so
+    // its frames keep their times): the frames already past are skipped, and
+    // their number returned, for the stream to skip too.
+    std::int64_t observe(double nowMs, double latencyMs);
     bool mapped() const { return m_mapped; }
     // The stream stopped or went away: nothing is placed until it speaks
     // again.
@@ -80,13 +89,16 @@ public:
 
 private:
     void place();
+    void skip(std::int64_t frames);
 
     ToneMixer m_mixer;
     double m_leadMs;
     bool m_mapped = false;
     std::int64_t m_anchorFrame = 0;
     double m_anchorMs = 0;
+    int m_offReadings = 0;
     std::vector<TimedCue> m_waiting;
+    std::vector<float> m_scratch;
     int m_dropped = 0;
     int m_late = 0;
 };

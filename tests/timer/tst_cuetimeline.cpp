@@ -2,6 +2,8 @@
 // sound server: it takes a first fill when opened, may stand still for a
 // while before it starts consuming (as real servers do), then pulls every
 // 10 ms to keep 40 ms queued and says how late the next frame will be heard.
+// Once started it plays a frame per frame time whether or not it was written
+// in time: frames that come too late are dropped, silence is heard instead.
 #include "CueTimeline.h"
 #include "ToneCuePlayer.h"
 
@@ -41,20 +43,8 @@ public:
     }
     void add(const TimedCue &cue) { timeline.add(cue); }
 
-    // When frame `f` is heard: frames play back to back from the start,
-    // except where the stream ran dry.
-    double heardAtMs(std::int64_t f) const
-    {
-        double at = m_startsAt;
-        std::int64_t from = 0;
-        for (const auto &gap : m_gaps) {
-            if (f < gap.frame)
-                break;
-            at += double(gap.frame - from) * 1000.0 / Rate + gap.ms;
-            from = gap.frame;
-        }
-        return at + double(f - from) * 1000.0 / Rate;
-    }
+    // When frame `f` is heard: one after the other from the start.
+    double heardAtMs(std::int64_t f) const { return m_startsAt + double(f) * 1000.0 / Rate; }
     // The frames at which tones begin: the mixer starts every tone from a
     // zero sample after exact silence.
     std::vector<std::int64_t> onsets() const
@@ -84,39 +74,19 @@ public:
     std::vector<float> samples;
 
 private:
-    struct Gap
-    {
-        std::int64_t frame;
-        double ms;
-    };
-
-    // Frames heard by `t`: the inverse of heardAtMs, never past what was written.
+    // Frames heard by `t`.
     std::int64_t consumed(double t) const
     {
-        if (t < m_startsAt)
-            return 0;
-        double at = m_startsAt;
-        std::int64_t from = 0;
-        for (const auto &gap : m_gaps) {
-            const double runEnd = at + double(gap.frame - from) * 1000.0 / Rate;
-            if (t < runEnd)
-                return from + std::int64_t((t - at) * Rate / 1000.0);
-            at = runEnd + gap.ms;
-            from = gap.frame;
-            if (t < at)
-                return from;
-        }
-        return std::min(std::int64_t(samples.size()),
-                        from + std::int64_t((t - at) * Rate / 1000.0));
+        return t < m_startsAt ? 0 : std::int64_t((t - m_startsAt) * Rate / 1000.0);
     }
 
     void pull(double t)
     {
-        const auto written = std::int64_t(samples.size());
         if (t >= m_startsAt) {
-            if (heardAtMs(written) < t) // ran dry: restarts from now
-                m_gaps.push_back({written, t - heardAtMs(written)});
-            timeline.observe(t, heardAtMs(written) - t);
+            // Behind: what was not written in time was silence.
+            const auto skipped =
+                timeline.observe(t, heardAtMs(std::int64_t(samples.size())) - t);
+            samples.resize(samples.size() + size_t(skipped), 0.0f);
         }
         fill(t);
     }
@@ -134,7 +104,6 @@ private:
 
     double m_startsAt;
     double m_now = 10;
-    std::vector<Gap> m_gaps;
 };
 
 TimedCue tick(double dueMs, double untilMs = Inf)
@@ -179,7 +148,7 @@ private slots:
     void lateAlarmPlaysAtOnceInFull();
     void staleCuesAreDropped();
     void heldUpAudioThreadSoundsOnlyTheNewestTick();
-    void mappingFollowsSmallJitterAndJumpsOnBreaks();
+    void mappingFollowsDriftNotJitter();
 };
 
 // However long the stream stands still after opening, cues due after it has
@@ -295,19 +264,37 @@ void CueTimelineTest::heldUpAudioThreadSoundsOnlyTheNewestTick()
     QCOMPARE(stream.timeline.dropped(), 2);
 }
 
-void CueTimelineTest::mappingFollowsSmallJitterAndJumpsOnBreaks()
+// Readings jitter by the pull's wake-up; the device's pace is steady. Cues a
+// second apart must stay a second apart through jitter, the mapping must
+// follow a slow drift, and a real break (the device changed) is taken up.
+void CueTimelineTest::mappingFollowsDriftNotJitter()
 {
     CueTimeline t(Rate, Lead);
     std::vector<float> buf(480);
-    t.observe(0, 40);
-    t.render(buf.data(), 480);
-    // A reading 2 ms off is wake-up jitter: the mapping hardly moves.
-    t.observe(10, 40 + 2);
-    QVERIFY(std::fabs(t.heardAtMs(t.writeFrame()) - 50) < 0.2);
-    t.render(buf.data(), 480);
-    // 30 ms off is a break (the stream ran dry): taken as it is.
-    t.observe(20, 40 + 30);
-    QCOMPARE(t.heardAtMs(t.writeFrame()), 90.0);
+    double drift = 0;
+    auto pull = [&](double now, double jitter) {
+        t.observe(now, 40 + drift + jitter);
+        t.render(buf.data(), 480);
+    };
+    double now = 0;
+    pull(now, 0);
+    // A second of readings up to 40 ms late: the mapping moves by less than
+    // 2.5 ms in all.
+    const double before = t.heardAtMs(0);
+    for (int i = 1; i <= 100; ++i)
+        pull(now += 10, (i * 37 % 41));
+    QVERIFY2(std::fabs(t.heardAtMs(0) - before) < 2.5, qPrintable(QString::number(t.heardAtMs(0) - before)));
+    // A device running 100 ppm slow: followed over a minute.
+    for (int i = 1; i <= 6000; ++i) {
+        drift += 0.001;
+        pull(now += 10, 0);
+    }
+    QVERIFY(std::fabs(t.heardAtMs(t.writeFrame()) - (now + 10 + 40 + drift)) < 1);
+    // A different device, 200 ms more latency: taken after a few readings.
+    drift += 200;
+    for (int i = 0; i < CueTimeline::BreakReadings; ++i)
+        pull(now += 10, 0);
+    QVERIFY(std::fabs(t.heardAtMs(t.writeFrame()) - (now + 10 + 40 + drift)) < 1);
 }
 
 QTEST_GUILESS_MAIN(CueTimelineTest)

@@ -1,0 +1,170 @@
+// The sound server failing under a running cue player, for real: killed,
+// frozen, restarted, started late, its sink suspended or removed. Throughout,
+// the UI thread keeps asking for cues (and once drops and makes its player
+// anew), and its event loop must never stand still for 100 ms. One line says
+// the sound is lost, one that it is back, and a cue played afterwards is heard.
+// Needs the restartable server of scripts/with-desktop; skips without it.
+#include "Clock.h"
+#include "SoundRig.h"
+#include "StreamOutput.h"
+#include "ToneCuePlayer.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace quelvaro;
+using namespace quelvaro::test;
+
+namespace {
+
+constexpr qint64 UiBudgetMs = 100;
+// A server that is back is used again within this.
+constexpr int ComeBackMs = 6000;
+
+QString sinkModule()
+{
+    for (const QString &line :
+         pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+             .split('\n'))
+        if (line.contains(QStringLiteral("module-null-sink")) &&
+            line.contains(QStringLiteral("quelvaro_null")))
+            return line.section('\t', 0, 0);
+    return {};
+}
+
+// Each fault: how to break the server and how to mend it.
+struct Fault
+{
+    std::function<void()> breakIt;
+    std::function<void()> mendIt;
+    bool beforeOpen = false; // broken before the player opens its output
+};
+
+Fault fault(const QString &name)
+{
+    if (name == QLatin1String("killed"))
+        return {[] { SoundServer::kill(); }, [] { QVERIFY(SoundServer::start()); }};
+    if (name == QLatin1String("frozen"))
+        return {[] { SoundServer::signal(SIGSTOP); }, [] { SoundServer::signal(SIGCONT); }};
+    if (name == QLatin1String("started late"))
+        return {[] { SoundServer::kill(); }, [] { QVERIFY(SoundServer::start()); }, true};
+    if (name == QLatin1String("frozen before the first cue"))
+        return {[] { SoundServer::signal(SIGSTOP); }, [] { SoundServer::signal(SIGCONT); }, true};
+    if (name == QLatin1String("sink suspended"))
+        return {[] {
+                    pactl({QStringLiteral("suspend-sink"), QStringLiteral("quelvaro_null"),
+                           QStringLiteral("1")});
+                },
+                [] {
+                    pactl({QStringLiteral("suspend-sink"), QStringLiteral("quelvaro_null"),
+                           QStringLiteral("0")});
+                }};
+    if (name == QLatin1String("sink removed"))
+        return {[] { pactl({QStringLiteral("unload-module"), sinkModule()}); },
+                [] { SoundServer::mend(); }};
+    return {};
+}
+
+// The UI thread at work while the sound is away: a cue every 200 ms, as a
+// count's last seconds ask, for `ms`.
+void keepAsking(ToneCuePlayer &cues, const Clock &clock, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 200) {
+        cues.ensureAudio();
+        // Each lapses at the next, as a tick whose second has gone.
+        cues.tickBeep(2, CueTime{clock.nowMs(), clock.nowMs() + 200});
+        QTest::qWait(200);
+    }
+}
+
+} // namespace
+
+class SoundFaultsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void outageAndRecovery_data();
+    void outageAndRecovery();
+};
+
+void SoundFaultsTest::init()
+{
+    if (!SoundServer::available())
+        QSKIP("no restartable sound server (run under scripts/with-desktop)");
+    if (!Recorder::installed())
+        QSKIP("parec is not installed");
+}
+
+void SoundFaultsTest::cleanup()
+{
+    SoundServer::mend();
+}
+
+void SoundFaultsTest::outageAndRecovery_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"killed", "frozen", "started late", "frozen before the first cue",
+                             "sink suspended", "sink removed"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void SoundFaultsTest::outageAndRecovery()
+{
+    QFETCH(QString, name);
+    const Fault f = fault(name);
+    SoundLines lines;
+    SystemClock clock;
+    LoopWatch loop;
+    // A roomy queue: a loaded machine must not cut the recorded alarm.
+    const auto open = audio::StreamOutput::factory({400, 500});
+    auto cues = std::make_unique<ToneCuePlayer>(clock, open);
+
+    if (f.beforeOpen) {
+        f.breakIt();
+        cues->ensureAudio();
+    } else {
+        cues->ensureAudio();
+        QTRY_VERIFY_WITH_TIMEOUT(lines.back() == 0 && lines.lost() == 0, 1000);
+        QTest::qWait(500); // playing
+        f.breakIt();
+    }
+    keepAsking(*cues, clock, 1500);
+    // Dropped and made anew in the middle of the outage, as a closing view
+    // would: teardown must not wait for the sound system either.
+    cues = std::make_unique<ToneCuePlayer>(clock, open);
+    keepAsking(*cues, clock, 1500);
+    QCOMPARE(lines.lost(), 1);
+    QCOMPARE(lines.back(), 0);
+
+    const qint64 mendAt = loop.sinceStartMs();
+    f.mendIt();
+    QTRY_VERIFY_WITH_TIMEOUT(lines.back() == 1, ComeBackMs);
+    QCOMPARE(lines.lost(), 1);
+
+    // A server that has just started renders far ahead until a client asks
+    // for low latency: the recorder does, and is given time to.
+    Recorder recorder;
+    QVERIFY(recorder.started());
+    QTest::qWait(1000);
+    cues->playAlarm(CueTime{clock.nowMs()});
+    QTest::qWait(3000);
+    const double blocked = loop.worstBlockedMs();
+    const auto heard = onsets(recorder.stop());
+    QVERIFY2(heard.size() == 6 && heard.front().freq == 880.0, qPrintable(describe(heard)));
+    QCOMPARE(lines.lost(), 1);
+    QCOMPARE(lines.back(), 1);
+    QVERIFY2(blocked < UiBudgetMs,
+             qPrintable(QStringLiteral("the UI thread waited %1 ms (%2 ms of wall time at worst), "
+                                       "until %3 ms in; mended at %4 ms")
+                            .arg(blocked)
+                            .arg(loop.worstMs())
+                            .arg(loop.worstAtMs())
+                            .arg(mendAt)));
+}
+
+QTEST_GUILESS_MAIN(SoundFaultsTest)
+#include "tst_soundfaults.moc"
