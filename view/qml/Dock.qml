@@ -7,8 +7,9 @@ Rectangle {
     id: dock
     objectName: "dock"
 
-    readonly property Countdown countdown: Overlay.countdown
-    readonly property Controls controls: Overlay.controls
+    required property Overlay overlay
+    readonly property Countdown countdown: overlay.countdown
+    readonly property Controls controls: overlay.controls
 
     implicitWidth: buttons.implicitWidth + 2 * (5 + border.width)
     implicitHeight: buttons.implicitHeight + 2 * (5 + border.width)
@@ -44,7 +45,7 @@ Rectangle {
             fill: dock.controls.pinOn ? Theme.accentDim : "transparent"
             hoverFill: dock.controls.pinOn ? Theme.accentDim : Qt.rgba(1, 1, 1, 0.09)
             tip: dock.controls.pinTip
-            onClicked: Overlay.pinClicked()
+            onClicked: dock.overlay.pinClicked()
         }
         ControlButton {
             objectName: "btnReset"
@@ -60,7 +61,7 @@ Rectangle {
             tip: "Geser jendela (tahan & seret)"
             cursorShape: Qt.SizeAllCursor
             actsOnPress: true
-            onAnyPress: Overlay.window.beginMove()
+            onAnyPress: dock.overlay.window.beginMove()
         }
         ControlButton {
             objectName: "btnStart"
@@ -89,7 +90,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             glyph: Glyph.Sliders
             tip: "Pengaturan"
-            onClicked: Overlay.openSettings()
+            onClicked: dock.overlay.openSettings()
         }
     }
 }

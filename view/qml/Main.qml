@@ -8,8 +8,10 @@ Item {
     id: app
     anchors.fill: parent
 
-    readonly property Countdown countdown: Overlay.countdown
-    readonly property Face face: Overlay.face
+    // The view's state, given by the program.
+    required property Overlay overlay
+    readonly property Countdown countdown: overlay.countdown
+    readonly property Face face: overlay.face
     // The pointer is anywhere over the view (layers that ignore the pointer
     // do not interrupt it). The dock takes input only while this holds.
     readonly property bool hovered: hover.hovered
@@ -30,7 +32,7 @@ Item {
     }
 
     KeyboardShortcuts {
-        overlay: Overlay
+        overlay: app.overlay
     }
 
     // Base level: the stage, the dial and the time text. Each is a drag
@@ -172,6 +174,7 @@ Item {
 
     // Level 4: the eight resize handles (`rsz`).
     ResizeHandles {
+        actions: app.overlay.window
         id: rszLayer
         objectName: "rszLayer"
         z: 4
@@ -207,6 +210,7 @@ Item {
         }
 
         Dock {
+            overlay: app.overlay
             // Half pixels kept: in the narrowest window the dock overhangs by 34.5 px.
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.alignWhenCentered: false
@@ -233,6 +237,7 @@ Item {
         }
 
         WindowButtons {
+            actions: app.overlay.window
             anchors.top: parent.top
             anchors.right: parent.right
         }
@@ -244,8 +249,8 @@ Item {
         objectName: "settingsLayer"
         z: 10
         anchors.fill: parent
-        visible: Overlay.settingsOpen
+        visible: app.overlay.settingsOpen
     }
 
-    Component.onCompleted: Overlay.startUp()
+    Component.onCompleted: app.overlay.startUp()
 }

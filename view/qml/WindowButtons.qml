@@ -8,6 +8,8 @@ Item {
     id: chrome
     objectName: "chrome"
 
+    required property WindowActions actions
+
     implicitWidth: row.implicitWidth + 2 * 5
     implicitHeight: row.implicitHeight + 2 * 5
 
@@ -34,7 +36,7 @@ Item {
             pressScale: 1
             focusPolicy: Qt.NoFocus
             tip: "Minimize"
-            onClicked: Overlay.window.minimizeWindow()
+            onClicked: chrome.actions.minimizeWindow()
         }
         ControlButton {
             objectName: "btnClose"
@@ -49,7 +51,7 @@ Item {
             pressScale: 1
             focusPolicy: Qt.NoFocus
             tip: "Tutup"
-            onClicked: Overlay.window.closeWindow()
+            onClicked: chrome.actions.closeWindow()
         }
     }
 }

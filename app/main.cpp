@@ -1,7 +1,7 @@
-#include "Shell.h"
-
 #include "Overlay.h"
 #include "ProcessExit.h"
+#include "Program.h"
+#include "Shell.h"
 
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -17,9 +17,7 @@ int main(int argc, char *argv[])
     {
         QGuiApplication app(qtArgc, argv);
         quelvaro::shell::configureApplication(app);
-        status = quelvaro::shell::run(
-            app, quelvaro::Overlay::startPage(),
-            [](quelvaro::WindowHost *host) { quelvaro::Overlay::installHost(host); });
+        status = quelvaro::app::run(app, quelvaro::Overlay::startPage());
     }
     quelvaro::exitSkippingLibraryTeardown(status);
 }
