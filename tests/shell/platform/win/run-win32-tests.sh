@@ -19,8 +19,8 @@ mkdir -p "$work"
 exe=$work/tst_nativewindow.exe
 # The layer must build warning-free as Windows code.
 "$cxx" -std=c++20 -O1 -Wall -Wextra -Werror -static -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 \
-    -I"$src/shell/platform/win32" \
-    "$src/shell/platform/win32/NativeWindow.cpp" "$src/tests/platform/tst_nativewindow.cpp" \
+    -I"$src/shell/platform/win" \
+    "$src/shell/platform/win/NativeWindow.cpp" "$src/tests/shell/platform/win/tst_nativewindow.cpp" \
     -o "$exe" -luser32 -lshcore || { echo "FAIL: cross-compile"; exit 1; }
 
 # The Qt half of the layer has no Windows Qt here; it must at least compile
@@ -28,7 +28,7 @@ exe=$work/tst_nativewindow.exe
 if [ -n "$qt_headers" ] && [ -d "$qt_headers/QtGui" ]; then
     "$cxx" -std=c++20 -fsyntax-only -w -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 \
         -I"$qt_headers" -I"$qt_headers/QtCore" -I"$qt_headers/QtGui" \
-        -I"$src/shell" -I"$src/shell/platform" "$src/shell/platform/WinPlatformWindow.cpp" \
+        -I"$src/shell" "$src/shell/platform/win/WinPlatformWindow.cpp" \
         || { echo "FAIL: WinPlatformWindow.cpp does not compile for Windows"; exit 1; }
 fi
 

@@ -1,7 +1,7 @@
 // The Windows platform layer: Qt's window with the native calls Qt lacks.
-#include "PlatformWindow.h"
+#include "platform/PlatformWindow.h"
 
-#include "win32/NativeWindow.h"
+#include "platform/win/NativeWindow.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "QtPlatformWindow.h"
+#include "platform/qt/QtPlatformWindow.h"
 
-#include "ResizeBand.h"
+#include "platform/qt/ResizeBand.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "QtPlatformWindow.h"
+#include "platform/qt/QtPlatformWindow.h"
 
 namespace quelvaro {
 

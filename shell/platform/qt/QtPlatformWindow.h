@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlatformWindow.h"
+#include "platform/PlatformWindow.h"
 
 namespace quelvaro {
 

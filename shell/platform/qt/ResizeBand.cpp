@@ -1,4 +1,4 @@
-#include "ResizeBand.h"
+#include "platform/qt/ResizeBand.h"
 
 #include "SystemDrag.h"
 
