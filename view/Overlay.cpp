@@ -4,9 +4,9 @@
 #include "PreferenceStore.h"
 #include "Preferences.h"
 #include "PrefsIo.h"
-#include "WinCall.h"
-#include "WindowActions.h"
 #include "WindowHost.h"
+#include "window/WinCall.h"
+#include "window/WindowActions.h"
 
 namespace quelvaro {
 

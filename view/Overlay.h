@@ -4,11 +4,11 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include "Controls.h"
 #include "Countdown.h"
-#include "Face.h"
 #include "Preferences.h"
-#include "WindowActions.h"
+#include "controls/Controls.h"
+#include "face/Face.h"
+#include "window/WindowActions.h"
 
 #include <memory>
 

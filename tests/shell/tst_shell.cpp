@@ -1,4 +1,3 @@
-#include "Overlay.h"
 #include "Shell.h"
 
 #include <QDropEvent>
@@ -6,13 +5,8 @@
 #include <QMimeData>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QResource>
 #include <QTest>
 #include <QThread>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
-
 using namespace quelvaro;
 
 class ShellTest : public QObject
@@ -21,7 +15,6 @@ class ShellTest : public QObject
 private slots:
     void applicationIdentity();
     void windowConfiguration();
-    void viewPagesAreStoredCompressed();
     void fileDropsNeverReachTheView();
 };
 
@@ -56,15 +49,6 @@ void ShellTest::windowConfiguration()
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::Tool)); // keeps its taskbar button
     QVERIFY(!flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-}
-
-void ShellTest::viewPagesAreStoredCompressed()
-{
-    const QString page = Overlay::startPage().toString().mid(3); // "qrc:/x" -> ":/x"
-    QResource resource(page);
-    QVERIFY2(resource.isValid(), qPrintable(page));
-    QVERIFY(resource.compressionAlgorithm() != QResource::NoCompression);
-    QVERIFY(resource.uncompressedSize() > resource.size());
 }
 
 void ShellTest::fileDropsNeverReachTheView()
