@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -63,8 +63,8 @@ public:
     void signal() override
     {
         const char c = 1;
-        if (m_fds[1] >= 0)
-            [[maybe_unused]] const auto n = ::write(m_fds[1], &c, 1);
+        if (m_fds[1] >= 0) [[maybe_unused]]
+            const auto n = ::write(m_fds[1], &c, 1);
     }
     int readEnd() const { return m_fds[0]; }
     void drain()
@@ -244,8 +244,8 @@ void PulseDriver::connect(double now)
         return;
     }
     pa_context_set_state_callback(
-        m_context, [](pa_context *, void *self) { static_cast<PulseDriver *>(self)->onContextState(); },
-        this);
+        m_context,
+        [](pa_context *, void *self) { static_cast<PulseDriver *>(self)->onContextState(); }, this);
     m_phase = Phase::Connecting;
     m_deadline = now + ConnectLimitMs;
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
@@ -261,9 +261,10 @@ void PulseDriver::onContextState()
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        defer(m_phase == Phase::Connecting
-                  ? QStringLiteral("tidak ada server audio (%1)").arg(pulseError(m_context))
-                  : QStringLiteral("koneksi ke server audio putus (%1)").arg(pulseError(m_context)));
+        defer(
+            m_phase == Phase::Connecting
+                ? QStringLiteral("tidak ada server audio (%1)").arg(pulseError(m_context))
+                : QStringLiteral("koneksi ke server audio putus (%1)").arg(pulseError(m_context)));
         break;
     default:
         break;
@@ -282,11 +283,13 @@ void PulseDriver::openStream(double now)
         return;
     }
     pa_stream_set_state_callback(
-        m_stream, [](pa_stream *, void *self) { static_cast<PulseDriver *>(self)->onStreamState(); },
-        this);
+        m_stream,
+        [](pa_stream *, void *self) { static_cast<PulseDriver *>(self)->onStreamState(); }, this);
     pa_stream_set_write_callback(
         m_stream,
-        [](pa_stream *, size_t bytes, void *self) { static_cast<PulseDriver *>(self)->feed(bytes); },
+        [](pa_stream *, size_t bytes, void *self) {
+            static_cast<PulseDriver *>(self)->feed(bytes);
+        },
         this);
     pa_stream_set_suspended_callback(
         m_stream, [](pa_stream *, void *self) { static_cast<PulseDriver *>(self)->onSuspended(); },
@@ -308,8 +311,8 @@ void PulseDriver::openStream(double now)
     attr.prebuf = 0;
     attr.minreq = RequestMs * bytesPerMs;
     attr.fragsize = uint32_t(-1);
-    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                         PA_STREAM_ADJUST_LATENCY);
+    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING |
+                                         PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
     m_phase = Phase::Opening;
     m_deadline = now + OpenLimitMs;
     if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0)

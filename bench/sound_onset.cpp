@@ -137,9 +137,9 @@ int main(int argc, char **argv)
         if (quiet >= size_t(Rate / 10)) {
             // Back to the tone's start: the attack rises from 1e-4 and is
             // above 1e-3 after a sixth of its 30 ms.
-            heard.push_back(offset + (double(i) - 0.03 * Rate * std::log(10.0) /
-                                                       std::log(0.5 / 1e-4)) *
-                                         1000.0 / Rate);
+            heard.push_back(offset +
+                            (double(i) - 0.03 * Rate * std::log(10.0) / std::log(0.5 / 1e-4)) *
+                                1000.0 / Rate);
         }
         quiet = 0;
     }
@@ -158,10 +158,9 @@ int main(int argc, char **argv)
     }
     std::printf("output lead %.0f ms, stream latency %.1f ms, %zu cues\n", leadMs,
                 output ? output->shared().latencyMs.load() : 0.0, due.size());
-    std::printf("first cue (due at creation): heard %.1f ms after it was due\n",
-                heard[0] - due[0]);
-    std::printf("later cues, heard - (due + lead): median %.1f ms, worst %.1f ms\n",
-                median(errors), worst(errors));
+    std::printf("first cue (due at creation): heard %.1f ms after it was due\n", heard[0] - due[0]);
+    std::printf("later cues, heard - (due + lead): median %.1f ms, worst %.1f ms\n", median(errors),
+                worst(errors));
     std::printf("spacing error between neighbours: median %.2f ms, worst %.2f ms\n",
                 median(spacing), worst(spacing));
     return 0;

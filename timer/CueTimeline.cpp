@@ -19,7 +19,9 @@ std::int64_t CueTimeline::observe(double nowMs, double latencyMs)
 {
     const std::int64_t w = writeFrame();
     const double heard = nowMs + latencyMs;
-    if (!m_mapped) {
+    if (!m_mapped || nowMs - m_mappedAtMs < SettleMs) {
+        if (!m_mapped)
+            m_mappedAtMs = nowMs;
         m_mapped = true;
         m_offReadings = 0;
         m_anchorFrame = w;
@@ -32,6 +34,7 @@ std::int64_t CueTimeline::observe(double nowMs, double latencyMs)
         if (m_offReadings >= BreakReadings) {
             m_offReadings = 0;
             m_anchorMs = heard;
+            m_mappedAtMs = nowMs;
         } else {
             m_anchorMs = predicted + std::clamp(error, -SlewMs, SlewMs);
         }

@@ -48,6 +48,9 @@ public:
     // loaded machine). So the mapping moves by at most SlewMs a reading
     // towards them, and is taken afresh only when BreakReadings readings in
     // a row disagree by more than BreakMs (a device that changed).
+    // A stream that has just started (or come back) settles first: for
+    // SettleMs its readings are taken as they come.
+    static constexpr double SettleMs = 500;
     static constexpr double SlewMs = 0.02;
     static constexpr double BreakMs = 50;
     static constexpr int BreakReadings = 5;
@@ -97,6 +100,7 @@ private:
     std::int64_t m_anchorFrame = 0;
     double m_anchorMs = 0;
     int m_offReadings = 0;
+    double m_mappedAtMs = 0;
     std::vector<TimedCue> m_waiting;
     std::vector<float> m_scratch;
     int m_dropped = 0;

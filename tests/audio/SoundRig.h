@@ -14,11 +14,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <csignal>
 #include <cstring>
 #include <pthread.h>
 #include <sched.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -108,7 +108,8 @@ public:
             pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                    QStringLiteral("sink_name=quelvaro_null"), QStringLiteral("rate=48000")});
         pactl({QStringLiteral("set-default-sink"), QStringLiteral("quelvaro_null")});
-        pactl({QStringLiteral("suspend-sink"), QStringLiteral("quelvaro_null"), QStringLiteral("0")});
+        pactl(
+            {QStringLiteral("suspend-sink"), QStringLiteral("quelvaro_null"), QStringLiteral("0")});
     }
 
 private:
@@ -136,7 +137,10 @@ public:
         m_process.kill();
         m_process.waitForFinished(3000);
     }
-    static bool installed() { return !QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty(); }
+    static bool installed()
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty();
+    }
     bool started() { return m_process.state() == QProcess::Running; }
     // Waits until the first samples came: the server is recording.
     bool waitLive(int timeoutMs = 5000)
@@ -239,9 +243,9 @@ private:
 // out: time the thread was ready but not given a CPU (the kernel counts it,
 // schedstat's run delay), and stalls of the CPU it runs on (a virtual CPU
 // the host holds back for ~100 ms now and then under load), which a control
-// thread beating every 5 ms on the same CPU meets at the same time. What remains is time the UI thread itself spent waiting, which is
-// what a call into the sound system that blocks would cost. Time in the
-// tests' own helpers (HelperTime) is left out too.
+// thread beating every 5 ms on the same CPU meets at the same time. What remains is time the UI
+// thread itself spent waiting, which is what a call into the sound system that blocks would cost.
+// Time in the tests' own helpers (HelperTime) is left out too.
 class LoopWatch
 {
 public:

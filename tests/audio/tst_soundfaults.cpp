@@ -62,7 +62,9 @@ Fault fault(const QString &name)
                            QStringLiteral("0")});
                 }};
     if (name == QLatin1String("sink removed"))
-        return {[] { pactl({QStringLiteral("unload-module"), sinkModule()}); },
+        return {[] {
+                    pactl({QStringLiteral("unload-module"), sinkModule()});
+                },
                 [] { SoundServer::mend(); }};
     return {};
 }
@@ -143,6 +145,7 @@ void SoundFaultsTest::outageAndRecovery()
     const qint64 mendAt = loop.sinceStartMs();
     f.mendIt();
     QTRY_VERIFY_WITH_TIMEOUT(lines.back() == 1, ComeBackMs);
+    const qint64 backAfter = loop.sinceStartMs() - mendAt;
     QCOMPARE(lines.lost(), 1);
 
     // A server that has just started renders far ahead until a client asks
@@ -157,6 +160,8 @@ void SoundFaultsTest::outageAndRecovery()
     QVERIFY2(heard.size() == 6 && heard.front().freq == 880.0, qPrintable(describe(heard)));
     QCOMPARE(lines.lost(), 1);
     QCOMPARE(lines.back(), 1);
+    qInfo("%s: sound back %lld ms after the server; the UI thread waited %.1f ms at worst",
+          qPrintable(name), backAfter, blocked);
     QVERIFY2(blocked < UiBudgetMs,
              qPrintable(QStringLiteral("the UI thread waited %1 ms (%2 ms of wall time at worst), "
                                        "until %3 ms in; mended at %4 ms")

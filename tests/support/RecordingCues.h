@@ -14,7 +14,7 @@ class RecordingCues final : public CuePlayer
 public:
     struct Cue
     {
-        QString kind; // "tick", "alarm", "remind"
+        QString kind;  // "tick", "alarm", "remind"
         int value = 0; // the second for a tick, the beeps for a reminder
         double atMs = 0;
         CueTime due;

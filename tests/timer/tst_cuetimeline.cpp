@@ -84,8 +84,7 @@ private:
     {
         if (t >= m_startsAt) {
             // Behind: what was not written in time was silence.
-            const auto skipped =
-                timeline.observe(t, heardAtMs(std::int64_t(samples.size())) - t);
+            const auto skipped = timeline.observe(t, heardAtMs(std::int64_t(samples.size())) - t);
             samples.resize(samples.size() + size_t(skipped), 0.0f);
         }
         fill(t);
@@ -278,12 +277,18 @@ void CueTimelineTest::mappingFollowsDriftNotJitter()
     };
     double now = 0;
     pull(now, 0);
+    // Settling: readings are taken as they come.
+    pull(now += 10, 3);
+    QCOMPARE(t.heardAtMs(t.writeFrame()), now + 10 + 40 + 3);
+    while (now < CueTimeline::SettleMs)
+        pull(now += 10, 0);
     // A second of readings up to 40 ms late: the mapping moves by less than
     // 2.5 ms in all.
     const double before = t.heardAtMs(0);
     for (int i = 1; i <= 100; ++i)
         pull(now += 10, (i * 37 % 41));
-    QVERIFY2(std::fabs(t.heardAtMs(0) - before) < 2.5, qPrintable(QString::number(t.heardAtMs(0) - before)));
+    QVERIFY2(std::fabs(t.heardAtMs(0) - before) < 2.5,
+             qPrintable(QString::number(t.heardAtMs(0) - before)));
     // A device running 100 ppm slow: followed over a minute.
     for (int i = 1; i <= 6000; ++i) {
         drift += 0.001;
