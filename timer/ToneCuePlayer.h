@@ -36,8 +36,6 @@ public:
     // One tone `start` seconds after `at`, lasting `dur`.
     void beep(double freq, double start, double dur, CueTime at);
 
-    bool hasOutput() const { return m_output != nullptr; }
-
 private:
     // Creates the output if needed; false when there is none to play on.
     bool ready();
