@@ -19,11 +19,16 @@ class Preferences : public QObject
     Q_PROPERTY(bool sticky READ sticky WRITE setSticky NOTIFY stickyChanged)
     Q_PROPERTY(bool overtime READ overtime WRITE setOvertime NOTIFY overtimeChanged)
     Q_PROPERTY(bool otRemind READ otRemind WRITE setOtRemind NOTIFY otRemindChanged)
-    Q_PROPERTY(int otRemindBeeps READ otRemindBeeps WRITE setOtRemindBeeps NOTIFY otRemindBeepsChanged)
-    Q_PROPERTY(int otRemindEvery READ otRemindEvery WRITE setOtRemindEvery NOTIFY otRemindEveryChanged)
+    Q_PROPERTY(
+        int otRemindBeeps READ otRemindBeeps WRITE setOtRemindBeeps NOTIFY otRemindBeepsChanged)
+    Q_PROPERTY(
+        int otRemindEvery READ otRemindEvery WRITE setOtRemindEvery NOTIFY otRemindEveryChanged)
 
 public:
     static constexpr qint64 DefaultTotalSec = 600;
+    // The longest stored duration taken: the count keeps its end in
+    // milliseconds in a double, exact up to 2^53, with room for the clock.
+    static constexpr qint64 MaxTotalSec = (qint64(1) << 52) / 1000;
     static constexpr const char *DefaultBgColor = "#0e1016";
     static constexpr int DefaultBgOpacity = 74;
     static constexpr const char *DefaultColorMode = "white";
