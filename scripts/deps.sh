@@ -16,6 +16,7 @@ QUELVARO_TEST_PACKAGES=(
     xvfb xauth openbox xdotool wmctrl x11-utils
     pulseaudio pulseaudio-utils
     libbenchmark-dev
+    libfaketime
     clang libclang-rt-14-dev
     # the Windows native layer: cross-compiled and run under Wine
     g++-mingw-w64-x86-64-posix wine64
