@@ -253,6 +253,7 @@ QString IniPreferenceStore::commit()
     const QString draftPath = scratch.filePath(QStringLiteral("preferences.ini"));
     {
         QSettings draft(draftPath, QSettings::IniFormat);
+        draft.setAtomicSyncRequired(false); // a scratch file: nothing to protect
         for (auto it = m_read.cbegin(); it != m_read.cend(); ++it)
             draft.setValue(it.key(), it.value());
         draft.sync();
