@@ -1,0 +1,135 @@
+#include "NativeWindow.h"
+
+#include <shellscalingapi.h>
+
+namespace quelvaro::win32 {
+
+namespace {
+constexpr UINT QuietZOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+constexpr double BaseDpi = 96.0;
+} // namespace
+
+bool renewTopmost(HWND window)
+{
+    return SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, QuietZOrder) != FALSE;
+}
+
+bool leaveTopmost(HWND window)
+{
+    return SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, QuietZOrder) != FALSE;
+}
+
+bool outerBounds(HWND window, Bounds &bounds)
+{
+    RECT r;
+    if (!GetWindowRect(window, &r))
+        return false;
+    bounds = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    return true;
+}
+
+bool moveTo(HWND window, long x, long y)
+{
+    return SetWindowPos(window, nullptr, x, y, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER) != FALSE;
+}
+
+bool resizeTo(HWND window, long width, long height)
+{
+    return SetWindowPos(window, nullptr, 0, 0, width, height,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER) != FALSE;
+}
+
+double scaleFactor(HWND window)
+{
+    const UINT dpi = GetDpiForWindow(window);
+    return dpi ? dpi / BaseDpi : 1.0;
+}
+
+bool primaryMonitor(Monitor &monitor)
+{
+    // The primary monitor is the one holding the origin.
+    HMONITOR handle = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTONULL);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!handle || !GetMonitorInfoW(handle, &info))
+        return false;
+    const RECT &r = info.rcMonitor;
+    monitor.bounds = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    UINT dpiX = 0, dpiY = 0;
+    monitor.scaleFactor =
+        SUCCEEDED(GetDpiForMonitor(handle, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) && dpiX
+            ? dpiX / BaseDpi
+            : 1.0;
+    return true;
+}
+
+bool bringToForeground(HWND window)
+{
+    if (!IsWindowVisible(window) || IsIconic(window))
+        return false;
+    HWND front = GetForegroundWindow();
+    if (front == window)
+        return true;
+
+    // The system grants the foreground only to the thread that has the
+    // user's input; sharing the front thread's input state lets us take it.
+    const DWORD self = GetCurrentThreadId();
+    const DWORD frontThread = front ? GetWindowThreadProcessId(front, nullptr) : 0;
+    const bool attached =
+        frontThread && frontThread != self && AttachThreadInput(self, frontThread, TRUE);
+    BringWindowToTop(window);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    SetFocus(window);
+    if (attached)
+        AttachThreadInput(self, frontThread, FALSE);
+
+    if (GetForegroundWindow() != window) {
+        // Still locked: a key event of our own counts as the last input.
+        INPUT keys[2]{};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = VK_MENU;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof(INPUT));
+        SetForegroundWindow(window);
+        SetFocus(window);
+    }
+    return GetForegroundWindow() == window;
+}
+
+Frame sizingFrame(HWND window)
+{
+    const UINT dpi = GetDpiForWindow(window);
+    const int padded = GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi);
+    return {GetSystemMetricsForDpi(SM_CXSIZEFRAME, dpi) + padded,
+            GetSystemMetricsForDpi(SM_CYSIZEFRAME, dpi) + padded};
+}
+
+LRESULT bandHitTest(const RECT &w, POINT p, Frame frame, bool maximized)
+{
+    if (p.x < w.left || p.x >= w.right || p.y < w.top || p.y >= w.bottom)
+        return HTNOWHERE;
+    if (maximized)
+        return HTCLIENT;
+    const bool left = p.x < w.left + frame.x;
+    const bool right = !left && p.x >= w.right - frame.x;
+    const bool top = p.y < w.top + frame.y;
+    const bool bottom = !top && p.y >= w.bottom - frame.y;
+    if (top)
+        return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (bottom)
+        return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    return left ? HTLEFT : right ? HTRIGHT : HTCLIENT;
+}
+
+LRESULT bandHitTest(HWND window, LPARAM lParam)
+{
+    RECT r;
+    if (!GetWindowRect(window, &r))
+        return HTNOWHERE;
+    const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    return bandHitTest(r, p, sizingFrame(window), IsZoomed(window) != FALSE);
+}
+
+} // namespace quelvaro::win32

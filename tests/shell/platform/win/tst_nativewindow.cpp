@@ -1,0 +1,392 @@
+// The Windows native layer on its own, without Qt: cross-compiled with
+// mingw-w64 and run under Wine by run-win32-tests.sh.
+#include "NativeWindow.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+using namespace quelvaro::win32;
+
+namespace {
+
+int failures = 0;
+int checks = 0;
+
+#define CHECK(cond)                                                                                \
+    do {                                                                                           \
+        ++checks;                                                                                  \
+        if (!(cond)) {                                                                             \
+            ++failures;                                                                            \
+            std::printf("FAIL %s:%d: %s\n", __func__, __LINE__, #cond);                            \
+        }                                                                                          \
+    } while (0)
+
+#define CHECK_EQ(a, b)                                                                             \
+    do {                                                                                           \
+        ++checks;                                                                                  \
+        const long long va = (long long)(a), vb = (long long)(b);                                  \
+        if (va != vb) {                                                                            \
+            ++failures;                                                                            \
+            std::printf("FAIL %s:%d: %s == %s (%lld != %lld)\n", __func__, __LINE__, #a, #b, va,   \
+                        vb);                                                                       \
+        }                                                                                          \
+    } while (0)
+
+LRESULT CALLBACK bandProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCHITTEST) {
+        const LRESULT hit = bandHitTest(hwnd, lParam);
+        return hit == HTCLIENT || hit == HTNOWHERE ? DefWindowProcW(hwnd, msg, wParam, lParam)
+                                                   : hit;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+const wchar_t *windowClass()
+{
+    static const wchar_t *name = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = bandProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QuelvaroNativeTest";
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+        RegisterClassW(&wc);
+        return L"QuelvaroNativeTest";
+    }();
+    return name;
+}
+
+void pump()
+{
+    MSG msg;
+    for (int round = 0; round < 5; ++round) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+HWND makeWindow(bool topmost, int x = 100, int y = 100, int w = 300, int h = 200,
+                bool visible = true)
+{
+    HWND hwnd = CreateWindowExW(topmost ? WS_EX_TOPMOST : 0, windowClass(), L"test",
+                                WS_POPUP | (visible ? WS_VISIBLE : 0), x, y, w, h, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    pump();
+    return hwnd;
+}
+
+// Whether `upper` is above `lower` in the z-order.
+bool isAbove(HWND upper, HWND lower)
+{
+    for (HWND w = GetWindow(lower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        if (w == upper)
+            return true;
+    return false;
+}
+
+bool isTopmost(HWND hwnd)
+{
+    return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+void renewingPutsUsAboveALaterTopmostWindow()
+{
+    HWND ours = makeWindow(true);
+    HWND slideShow = makeWindow(true, 0, 0, 800, 600);
+    SetForegroundWindow(slideShow);
+    pump();
+    CHECK(isAbove(slideShow, ours));
+    CHECK(isTopmost(ours));
+
+    // Already topmost: the request still lifts it above the later one.
+    CHECK(renewTopmost(ours));
+    pump();
+    CHECK(isAbove(ours, slideShow));
+    CHECK(isTopmost(ours));
+    // Without taking the foreground from the slide show.
+    CHECK(GetForegroundWindow() == slideShow);
+
+    // And again after the slide show lifts itself once more.
+    SetWindowPos(slideShow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    pump();
+    CHECK(isAbove(slideShow, ours));
+    CHECK(renewTopmost(ours));
+    pump();
+    CHECK(isAbove(ours, slideShow));
+
+    DestroyWindow(slideShow);
+    DestroyWindow(ours);
+}
+
+void leavingTopmostClearsTheFlag()
+{
+    HWND ours = makeWindow(true);
+    HWND other = makeWindow(true);
+    CHECK(renewTopmost(ours));
+    CHECK(leaveTopmost(ours));
+    pump();
+    CHECK(!isTopmost(ours));
+    CHECK(isAbove(other, ours));
+    // Back in when asked.
+    CHECK(renewTopmost(ours));
+    pump();
+    CHECK(isTopmost(ours));
+    CHECK(isAbove(ours, other));
+    DestroyWindow(other);
+    DestroyWindow(ours);
+}
+
+void geometryInPhysicalPixels()
+{
+    HWND ours = makeWindow(true, 120, 80, 380, 220);
+    Bounds b;
+    CHECK(outerBounds(ours, b));
+    CHECK_EQ(b.x, 120);
+    CHECK_EQ(b.y, 80);
+    CHECK_EQ(b.width, 380);
+    CHECK_EQ(b.height, 220);
+
+    CHECK(moveTo(ours, -40, 300));
+    CHECK(resizeTo(ours, 400, 510));
+    CHECK(outerBounds(ours, b));
+    CHECK_EQ(b.x, -40);
+    CHECK_EQ(b.y, 300);
+    CHECK_EQ(b.width, 400);
+    CHECK_EQ(b.height, 510);
+
+    // Wine runs at 96 DPI unless told otherwise.
+    CHECK(scaleFactor(ours) == 1.0);
+    CHECK(!outerBounds(nullptr, b));
+    DestroyWindow(ours);
+}
+
+void primaryMonitorOfTheDesktop()
+{
+    Monitor m;
+    CHECK(primaryMonitor(m));
+    CHECK_EQ(m.bounds.x, 0);
+    CHECK_EQ(m.bounds.y, 0);
+    CHECK_EQ(m.bounds.width, GetSystemMetrics(SM_CXSCREEN));
+    CHECK_EQ(m.bounds.height, GetSystemMetrics(SM_CYSCREEN));
+    CHECK(m.bounds.width > 0 && m.bounds.height > 0);
+    CHECK(m.scaleFactor == 1.0);
+}
+
+void bandHitTable()
+{
+    const RECT w{100, 200, 480, 420}; // 380 x 220 at (100, 200)
+    const Frame f{8, 6};
+    struct Row
+    {
+        const char *name;
+        POINT p;
+        bool maximized;
+        LRESULT hit;
+    } rows[] = {
+        {"middle", {290, 310}, false, HTCLIENT},
+        {"left", {100, 310}, false, HTLEFT},
+        {"left inner limit", {107, 310}, false, HTLEFT},
+        {"past the left band", {108, 310}, false, HTCLIENT},
+        {"right", {479, 310}, false, HTRIGHT},
+        {"right inner limit", {472, 310}, false, HTRIGHT},
+        {"past the right band", {471, 310}, false, HTCLIENT},
+        {"top", {290, 205}, false, HTTOP},
+        {"past the top band", {290, 206}, false, HTCLIENT},
+        {"bottom", {290, 414}, false, HTBOTTOM},
+        {"top-left", {101, 201}, false, HTTOPLEFT},
+        {"top-right under the window buttons", {476, 202}, false, HTTOPRIGHT},
+        {"bottom-left", {100, 419}, false, HTBOTTOMLEFT},
+        {"bottom-right", {479, 419}, false, HTBOTTOMRIGHT},
+        {"outside", {99, 310}, false, HTNOWHERE},
+        {"outside below", {290, 420}, false, HTNOWHERE},
+        {"maximized edge", {100, 310}, true, HTCLIENT},
+        {"maximized corner", {479, 419}, true, HTCLIENT},
+    };
+    for (const Row &row : rows) {
+        const LRESULT hit = bandHitTest(w, row.p, f, row.maximized);
+        ++checks;
+        if (hit != row.hit) {
+            ++failures;
+            std::printf("FAIL bandHitTable %s: %ld != %ld\n", row.name, long(hit), long(row.hit));
+        }
+    }
+}
+
+void bandOnARealWindow()
+{
+    HWND ours = makeWindow(true, 200, 150, 380, 220);
+    const Frame f = sizingFrame(ours);
+    // The system's sizing frame at 96 DPI is a few pixels, never nothing.
+    CHECK(f.x >= 2 && f.x <= 16);
+    CHECK(f.y >= 2 && f.y <= 16);
+    auto hit = [&](int x, int y) { return SendMessageW(ours, WM_NCHITTEST, 0, MAKELPARAM(x, y)); };
+    CHECK_EQ(hit(200, 260), HTLEFT);
+    CHECK_EQ(hit(200 + f.x - 1, 260), HTLEFT);
+    CHECK_EQ(hit(200 + f.x, 260), HTCLIENT);
+    CHECK_EQ(hit(579, 150), HTTOPRIGHT);
+    CHECK_EQ(hit(390, 369), HTBOTTOM);
+    CHECK_EQ(hit(390, 260), HTCLIENT);
+    // Follows the size.
+    CHECK(resizeTo(ours, 500, 300));
+    CHECK_EQ(hit(699, 260), HTRIGHT);
+
+    // A real press on the right band runs the system's resize. The input
+    // comes from another thread: the resize loop runs inside our dispatch.
+    SetCursorPos(698, 260);
+    pump();
+    std::thread hand([] {
+        auto send = [](DWORD flags) {
+            INPUT in{};
+            in.type = INPUT_MOUSE;
+            in.mi.dwFlags = flags;
+            SendInput(1, &in, sizeof in);
+            Sleep(60);
+        };
+        send(MOUSEEVENTF_LEFTDOWN);
+        // Absolute steps: relative ones are subject to pointer acceleration.
+        for (int step = 1; step <= 4; ++step) {
+            SetCursorPos(698 + 10 * step, 260);
+            Sleep(60);
+        }
+        send(MOUSEEVENTF_LEFTUP);
+    });
+    for (int round = 0; round < 20; ++round)
+        pump();
+    hand.join();
+    Bounds resized{};
+    for (int wait = 0; wait < 20 && outerBounds(ours, resized) && resized.width == 500; ++wait)
+        pump();
+    CHECK_EQ(resized.width, 540);
+    CHECK_EQ(resized.height, 300);
+    CHECK(resizeTo(ours, 500, 300));
+    // Off while maximized: the maximized state as Windows reports it.
+    SetWindowLongW(ours, GWL_STYLE,
+                   GetWindowLongW(ours, GWL_STYLE) | WS_MAXIMIZEBOX | WS_THICKFRAME);
+    ShowWindow(ours, SW_MAXIMIZE);
+    Bounds b{};
+    // The window manager maximizes in its own time.
+    for (int wait = 0; wait < 40 && !(IsZoomed(ours) && outerBounds(ours, b) && b.width > 1000);
+         ++wait)
+        pump();
+    if (IsZoomed(ours)) {
+        // Asked directly: the test window's default handling has a frame of its own now.
+        CHECK_EQ(bandHitTest(ours, MAKELPARAM(b.x + 1, b.y + b.height / 2)), HTCLIENT);
+        CHECK_EQ(bandHitTest(ours, MAKELPARAM(b.x + b.width - 1, b.y + b.height - 1)), HTCLIENT);
+    } else {
+        std::printf(
+            "note: the window manager did not maximize; maximized band left to the table\n");
+    }
+    DestroyWindow(ours);
+}
+
+// A second process that holds the foreground, as another application would.
+struct FrontApp
+{
+    PROCESS_INFORMATION process{};
+    HANDLE ready = nullptr;
+    HANDLE done = nullptr;
+
+    bool start()
+    {
+        ready = CreateEventW(nullptr, TRUE, FALSE, L"QuelvaroFrontReady");
+        done = CreateEventW(nullptr, TRUE, FALSE, L"QuelvaroFrontDone");
+        wchar_t path[MAX_PATH];
+        GetModuleFileNameW(nullptr, path, MAX_PATH);
+        std::wstring cmd = L"\"" + std::wstring(path) + L"\" --front";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                            &process))
+            return false;
+        return WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0;
+    }
+    ~FrontApp()
+    {
+        if (done)
+            SetEvent(done);
+        if (process.hProcess) {
+            WaitForSingleObject(process.hProcess, 5000);
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+        }
+        if (ready)
+            CloseHandle(ready);
+        if (done)
+            CloseHandle(done);
+    }
+};
+
+int runFrontApp()
+{
+    HWND front = makeWindow(false, 500, 400, 300, 200);
+    SetForegroundWindow(front);
+    pump();
+    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"QuelvaroFrontReady");
+    HANDLE done = OpenEventW(SYNCHRONIZE, FALSE, L"QuelvaroFrontDone");
+    if (!ready || !done)
+        return 2;
+    SetEvent(ready);
+    while (WaitForSingleObject(done, 10) == WAIT_TIMEOUT)
+        pump();
+    DestroyWindow(front);
+    return 0;
+}
+
+void foregroundWhileAnotherApplicationIsInFront()
+{
+    HWND ours = makeWindow(true, 100, 100, 380, 220);
+    HWND hidden = makeWindow(true, 100, 100, 380, 220, false);
+    HWND minimized = makeWindow(true, 100, 100, 380, 220);
+    ShowWindow(minimized, SW_MINIMIZE);
+    pump();
+
+    FrontApp app;
+    CHECK(app.start());
+    pump();
+    HWND front = GetForegroundWindow();
+    DWORD frontProcess = 0;
+    GetWindowThreadProcessId(front, &frontProcess);
+    CHECK(frontProcess == app.process.dwProcessId);
+
+    // Hidden and minimized windows are left alone.
+    CHECK(!bringToForeground(hidden));
+    CHECK(!bringToForeground(minimized));
+    CHECK(GetForegroundWindow() == front);
+    CHECK(IsIconic(minimized));
+
+    CHECK(bringToForeground(ours));
+    pump();
+    CHECK(GetForegroundWindow() == ours);
+    CHECK(GetFocus() == ours);
+    // Already in front: nothing to do, and still true.
+    CHECK(bringToForeground(ours));
+
+    DestroyWindow(minimized);
+    DestroyWindow(hidden);
+    DestroyWindow(ours);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--front") == 0)
+        return runFrontApp();
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+
+    renewingPutsUsAboveALaterTopmostWindow();
+    leavingTopmostClearsTheFlag();
+    geometryInPhysicalPixels();
+    primaryMonitorOfTheDesktop();
+    bandHitTable();
+    bandOnARealWindow();
+    foregroundWhileAnotherApplicationIsInFront();
+
+    std::printf("%d checks, %d failed\n", checks, failures);
+    return failures == 0 ? 0 : 1;
+}
