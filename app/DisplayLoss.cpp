@@ -3,6 +3,7 @@
 #include "AppIdentity.h"
 #include "ProcessExit.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
