@@ -18,8 +18,9 @@ QUELVARO_TEST_PACKAGES=(
     clang libclang-rt-14-dev
     # the Windows native layer and resource: cross-compiled and run under Wine
     g++-mingw-w64-x86-64-posix wine64
-    # the Debian package: built, validated and started
-    dpkg-dev desktop-file-utils appstream
+    # the packages: the .deb built, validated and started; the Windows
+    # installer built and run under Wine
+    dpkg-dev desktop-file-utils appstream nsis
 )
 
 quelvaro_missing_packages() {
@@ -42,7 +43,7 @@ quelvaro_install_packages() {
         echo "then run $0 again." >&2
         return 1
     fi
-    echo "Installing $(echo "$missing" | wc -w) Debian packages: $missing"
+    echo "Installing Debian packages: $missing"
     export DEBIAN_FRONTEND=noninteractive
     echo "Updating the package lists..."
     apt-get update -qq || return 1
