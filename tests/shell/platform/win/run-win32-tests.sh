@@ -2,13 +2,13 @@
 # Builds the Windows native layer and its tests with mingw-w64, compiles the
 # program's resource file with windres, and runs the tests under Wine, in a
 # throw-away Wine prefix, on the current X display.
-# Usage: run-win32-tests.sh SOURCE_DIR WORK_DIR QT_HEADERS_DIR VERSION [GENERATED_INCLUDE_DIR]
+# Usage: run-win32-tests.sh SOURCE_DIR WORK_DIR QT_HEADERS_DIR VERSION_HEADER_DIR VERSION
 set -u
 src=$1
 work=$2
 qt_headers=$3
-version=$4
-generated=${5:-}
+version_dir=$4
+version=$5
 cxx=$(command -v x86_64-w64-mingw32-g++-posix || true)
 windres=$(command -v x86_64-w64-mingw32-windres || true)
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
@@ -36,10 +36,10 @@ if x86_64-w64-mingw32-nm -u "$work/NativeWindow.o" | grep -q '__imp_\(SendInput\
     exit 1
 fi
 
-# The program's resource, as the Windows build links it, inside a test that
-# reads it back.
+# The program's resource, with the project's version from the generated
+# header, linked into a test that reads it back as Windows does.
 resource=$work/quelvaro_res.o
-(cd "$src/app" && "$windres" ${generated:+-I"$generated"} -I. quelvaro.rc -O coff -o "$resource") \
+(cd "$src/app" && "$windres" -I"$version_dir" quelvaro.rc -O coff -o "$resource") \
     || { echo "FAIL: windres app/quelvaro.rc"; exit 1; }
 resource_exe=$work/tst_resource.exe
 "$cxx" -std=c++20 -O1 -Wall -Wextra -Werror -static -DUNICODE -D_UNICODE -DEXPECTED_VERSION="\"$version\"" \
