@@ -20,7 +20,7 @@ public:
         CueTime due;
     };
 
-    explicit RecordingCues(const FakeClock &clock) : m_clock(clock) {}
+    explicit RecordingCues(const Clock &clock) : m_clock(clock) {}
 
     void ensureAudio() override { ++ensureCalls; }
     void tickBeep(int sec, CueTime at) override
@@ -48,7 +48,7 @@ public:
     int ensureCalls = 0;
 
 private:
-    const FakeClock &m_clock;
+    const Clock &m_clock;
 };
 
 } // namespace quelvaro::test
