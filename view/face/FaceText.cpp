@@ -72,6 +72,12 @@ FaceText::FaceText(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
     updateImplicitSize();
+    // Unscaled, the images are copied pixel for pixel; scaled (the entry),
+    // they are filtered. Only the switch between the two needs a new node state.
+    connect(this, &QQuickItem::scaleChanged, this, [this] {
+        if ((scale() == 1) != m_unscaledNode)
+            update();
+    });
 }
 
 FaceText::~FaceText() = default;
@@ -167,6 +173,14 @@ void FaceText::itemChange(ItemChange change, const ItemChangeData &value)
     QQuickItem::itemChange(change, value);
 }
 
+void FaceText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    // The images are placed on whole device pixels from the item's position.
+    if (newGeometry.topLeft() != oldGeometry.topLeft())
+        update();
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+}
+
 void FaceText::updatePolish()
 {
     if (m_shapeDirty)
@@ -251,10 +265,8 @@ QSGNode *FaceText::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         root = new FaceNode;
         root->shadow = win->createImageNode();
         root->glyphs = win->createImageNode();
-        for (QSGImageNode *n : {root->shadow, root->glyphs}) {
-            n->setFiltering(QSGTexture::Linear);
+        for (QSGImageNode *n : {root->shadow, root->glyphs})
             root->appendChildNode(n);
-        }
         m_shadowImageNew = m_glyphImageNew = true;
     }
     if (m_shadowImageNew) {
@@ -269,8 +281,19 @@ QSGNode *FaceText::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         root->glyphTexture = std::move(t);
         m_glyphImageNew = false;
     }
-    root->shadow->setRect(m_imageRect);
-    root->glyphs->setRect(m_imageRect);
+    // The images lie on whole device pixels at their own size, so at scale 1
+    // every frame is a plain copy, never a resampling.
+    m_unscaledNode = scale() == 1;
+    const QSGTexture::Filtering filter = m_unscaledNode ? QSGTexture::Nearest : QSGTexture::Linear;
+    const QPointF scenePos = parentItem() ? parentItem()->mapToScene(position()) : position();
+    const QPointF device = (scenePos + m_imageRect.topLeft()) * m_dpr;
+    const QPointF origin =
+        QPointF(std::round(device.x()), std::round(device.y())) / m_dpr - scenePos;
+    const QRectF rect(origin, QSizeF(m_mask.size()) / m_dpr);
+    for (QSGImageNode *n : {root->shadow, root->glyphs}) {
+        n->setFiltering(filter);
+        n->setRect(rect);
+    }
     return root;
 }
 

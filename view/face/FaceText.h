@@ -67,6 +67,7 @@ signals:
     void blurCountChanged();
 
 protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void updatePolish() override;
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
@@ -96,6 +97,7 @@ private:
     QImage m_glyphImage;  // premultiplied
     QRectF m_imageRect;   // where both images lie, in item coordinates
     int m_blurCount = 0;
+    bool m_unscaledNode = true;
 };
 
 } // namespace quelvaro
