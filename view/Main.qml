@@ -54,6 +54,11 @@ Item {
             anchors.fill: parent
             radius: Theme.plateRadius
             color: app.face.plateColor
+            // The plate is drawn once into a layer of its own and copied
+            // under the digits on each frame of a fade or the pulse, in place
+            // of its translucent fills. It holds nothing, so nothing else
+            // redraws the layer.
+            layer.enabled: true
 
             Behavior on color {
                 enabled: app.face.transitions
@@ -63,33 +68,34 @@ Item {
                     easing.bezierCurve: Theme.ease
                 }
             }
+        }
 
-            // The blink dims the digits at once, with no fade; the entry and
-            // the overtime pulse animate the text itself.
-            Item {
-                id: blinkLayer
-                anchors.fill: parent
-                opacity: app.face.dimmed ? 0.16 : 1
+        // Over the dial (a sibling, so it stays out of the plate's layer).
+        // The blink dims the digits at once, with no fade; the entry and
+        // the overtime pulse animate the text itself.
+        Item {
+            id: blinkLayer
+            anchors.fill: dial
+            opacity: app.face.dimmed ? 0.16 : 1
 
-                FaceText {
-                    id: time
-                    objectName: "time"
-                    DragRegion.mark: DragRegion.Self
-                    anchors.centerIn: parent
-                    stack: FaceText.Display
-                    tabular: true
-                    letterSpacing: app.face.timeSpacing
-                    text: app.countdown.timeText
-                    fontSize: app.face.fontSize
-                    color: app.countdown.digitColor
-                    shadows: app.face.timeShadows
+            FaceText {
+                id: time
+                objectName: "time"
+                DragRegion.mark: DragRegion.Self
+                anchors.centerIn: parent
+                stack: FaceText.Display
+                tabular: true
+                letterSpacing: app.face.timeSpacing
+                text: app.countdown.timeText
+                fontSize: app.face.fontSize
+                color: app.countdown.digitColor
+                shadows: app.face.timeShadows
 
-                    Behavior on color {
-                        enabled: app.face.transitions
-                        ColorAnimation {
-                            duration: Theme.digitColorMs
-                            easing.type: Easing.Linear
-                        }
+                Behavior on color {
+                    enabled: app.face.transitions
+                    ColorAnimation {
+                        duration: Theme.digitColorMs
+                        easing.type: Easing.Linear
                     }
                 }
             }
