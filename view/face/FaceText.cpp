@@ -41,18 +41,22 @@ const TextLine &layoutFor(FaceText::Stack stack, qreal spacing, bool tabular)
     return *cache.back().line;
 }
 
-void tint(const QImage &alpha, const QColor &color, QImage &out)
+// Coverage to premultiplied colour through a table: 256 products per colour
+// in place of three per pixel.
+void tint(const QImage &alpha, QRgb c, QImage &out)
 {
-    const QRgb c = color.rgba();
+    QRgb table[256];
     const uint ca = qAlpha(c);
+    for (uint v = 0; v < 256; ++v) {
+        const uint a = (v * ca + 127) / 255;
+        table[v] = qRgba((qRed(c) * a + 127) / 255, (qGreen(c) * a + 127) / 255,
+                         (qBlue(c) * a + 127) / 255, a);
+    }
     for (int y = 0; y < alpha.height(); ++y) {
         const uchar *in = alpha.constScanLine(y);
         auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < alpha.width(); ++x) {
-            const uint a = (in[x] * ca + 127) / 255;
-            dst[x] = qRgba((qRed(c) * a + 127) / 255, (qGreen(c) * a + 127) / 255,
-                           (qBlue(c) * a + 127) / 255, a);
-        }
+        for (int x = 0; x < alpha.width(); ++x)
+            dst[x] = table[in[x]];
     }
 }
 
@@ -74,6 +78,9 @@ FaceText::FaceText(QQuickItem *parent) : QQuickItem(parent)
     updateImplicitSize();
     // Unscaled, the images are copied pixel for pixel; scaled (the entry),
     // they are filtered. Only the switch between the two needs a new node state.
+    m_transitionTimer.setSingleShot(true);
+    m_transitionTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_transitionTimer, &QTimer::timeout, this, &FaceText::stepTransition);
     connect(this, &QQuickItem::scaleChanged, this, [this] {
         if ((scale() == 1) != m_unscaledNode)
             update();
@@ -105,10 +112,50 @@ void FaceText::setColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
-    m_colourDirty = true;
-    polish();
-    update();
     emit colorChanged();
+
+    const QRgb target = color.rgba();
+    if (m_transitionMs <= 0 || !isVisible() || !window()) {
+        m_transitionTimer.stop();
+        m_transition.set(target);
+    } else {
+        // From wherever a running transition has got to, as an animation
+        // given a new target would.
+        const double now = m_transitionTimer.isActive() ? elapsedMs() : m_transitionMs;
+        m_transition.retarget(now, target, m_transitionMs);
+        m_transitionClock.start();
+    }
+    stepTransition();
+}
+
+double FaceText::elapsedMs() const
+{
+    return m_transitionClock.nsecsElapsed() / 1e6;
+}
+
+void FaceText::setColorTransitionMs(int ms)
+{
+    if (ms == m_transitionMs)
+        return;
+    m_transitionMs = ms;
+    emit colorTransitionMsChanged();
+}
+
+void FaceText::stepTransition()
+{
+    const double t = m_transitionTimer.isActive() || m_transitionClock.isValid() ? elapsedMs() : 0;
+    const QRgb shown = m_transition.at(t);
+    if (shown != m_shown) {
+        m_shown = shown;
+        m_colourDirty = true;
+        polish();
+        update();
+    }
+    const double next = m_transition.nextStep(t);
+    if (next < 0)
+        m_transitionTimer.stop();
+    else
+        m_transitionTimer.start(std::max(1, int(std::ceil(next - t))));
 }
 
 void FaceText::setShadows(const QVariantList &shadows)
@@ -235,7 +282,7 @@ void FaceText::rasterise()
         QImage layer(px, QImage::Format_ARGB32_Premultiplied);
         // The last shadow is painted first: the first listed lies on top.
         for (auto it = m_shadows.rbegin(); it != m_shadows.rend(); ++it) {
-            tint(gaussianBlurAlpha(m_mask, it->sigma() * m_dpr), it->color, layer);
+            tint(gaussianBlurAlpha(m_mask, it->sigma() * m_dpr), it->color.rgba(), layer);
             p.drawImage(QPointF(it->x * m_dpr, it->y * m_dpr), layer);
         }
     }
@@ -249,7 +296,7 @@ void FaceText::recolour()
     m_colourDirty = false;
     if (m_glyphImage.size() != m_mask.size())
         m_glyphImage = QImage(m_mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tint(m_mask, m_color, m_glyphImage);
+    tint(m_mask, m_shown, m_glyphImage);
     m_glyphImageNew = true;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "face/ColourTransition.h"
 #include "face/TextShadow.h"
 
 #include <vector>
@@ -23,7 +26,10 @@ class FaceText : public QQuickItem
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
+    // The colour the text goes to; over colorTransitionMs (linear) when set.
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(int colorTransitionMs READ colorTransitionMs WRITE setColorTransitionMs NOTIFY
+                   colorTransitionMsChanged)
     Q_PROPERTY(QVariantList shadows READ shadows WRITE setShadows NOTIFY shadowsChanged)
     Q_PROPERTY(Stack stack READ stack WRITE setStack NOTIFY layoutChanged)
     Q_PROPERTY(qreal letterSpacing READ letterSpacing WRITE setLetterSpacing NOTIFY layoutChanged)
@@ -48,6 +54,10 @@ public:
     void setFontSize(qreal size);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
+    int colorTransitionMs() const { return m_transitionMs; }
+    void setColorTransitionMs(int ms);
+    // The 8-bit colour drawn now, part way through a transition or at its end.
+    QRgb shownColor() const { return m_shown; }
     QVariantList shadows() const { return TextShadow::toList(m_shadows); }
     void setShadows(const QVariantList &shadows);
     Stack stack() const { return m_stack; }
@@ -62,6 +72,7 @@ signals:
     void textChanged();
     void fontSizeChanged();
     void colorChanged();
+    void colorTransitionMsChanged();
     void shadowsChanged();
     void layoutChanged();
     void blurCountChanged();
@@ -77,10 +88,20 @@ private:
     void updateImplicitSize();
     void rasterise();
     void recolour();
+    void stepTransition();
+    double elapsedMs() const;
 
     QString m_text;
     qreal m_fontSize = 64;
     QColor m_color = Qt::white;
+    int m_transitionMs = 0;
+
+    // The colour transition wakes only when the drawn colour moves a step,
+    // not on every animation frame.
+    ColourTransition m_transition;
+    QElapsedTimer m_transitionClock;
+    QTimer m_transitionTimer;
+    QRgb m_shown = 0xffffffff;
     std::vector<TextShadow> m_shadows;
     Stack m_stack = Display;
     qreal m_letterSpacing = 0;
