@@ -60,21 +60,21 @@ double ColourTransition::nextStep(double t) const
 {
     if (finished(t))
         return -1;
+    // Where the first channel's value crosses half a step past its drawn one.
     double next = m_span;
     for (int i = 0; i < 4; ++i) {
         const double d = m_to[i] - m_from[i];
         if (d == 0)
             continue;
-        // The value crosses the rounding edge half a step past the drawn one.
         const double edge = step(value(i, t)) + (d > 0 ? 0.5 : -0.5);
-        double when = m_span * (edge - m_from[i]) / d;
-        // lround takes a half away from zero: going down, the step comes
-        // just past the edge.
-        if (d < 0 || when <= t)
-            when = std::nextafter(std::max(when, t), m_span + 1);
-        next = std::min(next, when);
+        next = std::min(next, std::max(t, m_span * (edge - m_from[i]) / d));
     }
-    return next;
+    // Rounding at the edge itself may still give the old step: go just past it.
+    const QRgb now = at(t);
+    for (double nudge = 1e-9 * m_span; at(next) == now && next < m_span; nudge *= 2)
+        next = std::min(m_span, next + nudge);
+    // Already showing the end colour: nothing left to wake for.
+    return at(next) == now ? -1 : next;
 }
 
 } // namespace quelvaro

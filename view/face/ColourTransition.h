@@ -18,7 +18,7 @@ public:
 
     QRgb at(double t) const;
     // The first time after `t` at which at() differs from at(t); negative
-    // once the transition has ended.
+    // once the drawn colour will not move again.
     double nextStep(double t) const;
     bool finished(double t) const { return t >= m_span; }
 

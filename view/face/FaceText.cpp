@@ -10,6 +10,7 @@
 #include <QSGImageNode>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -43,8 +44,10 @@ const TextLine &layoutFor(FaceText::Stack stack, qreal spacing, bool tabular)
 
 // Coverage to premultiplied colour through a table: 256 products per colour
 // in place of three per pixel.
-void tint(const QImage &alpha, QRgb c, QImage &out)
+void tint(const QImage &alpha, QRgb c, QImage &out, int x0 = 0, int x1 = INT_MAX)
 {
+    x0 = std::clamp(x0, 0, alpha.width());
+    x1 = std::clamp(x1, 0, alpha.width());
     QRgb table[256];
     const uint ca = qAlpha(c);
     for (uint v = 0; v < 256; ++v) {
@@ -55,7 +58,7 @@ void tint(const QImage &alpha, QRgb c, QImage &out)
     for (int y = 0; y < alpha.height(); ++y) {
         const uchar *in = alpha.constScanLine(y);
         auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < alpha.width(); ++x)
+        for (int x = x0; x < x1; ++x)
             dst[x] = table[in[x]];
     }
 }
@@ -94,7 +97,11 @@ void FaceText::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    invalidateShape();
+    // A new text of the same layout only redraws the cells that changed.
+    m_textDirty = true;
+    updateImplicitSize();
+    polish();
+    update();
     emit textChanged();
 }
 
@@ -230,6 +237,8 @@ void FaceText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeomet
 
 void FaceText::updatePolish()
 {
+    if (m_textDirty && !m_shapeDirty && !redrawChangedCells())
+        m_shapeDirty = true;
     if (m_shapeDirty)
         rasterise();
     if (m_colourDirty)
@@ -239,6 +248,7 @@ void FaceText::updatePolish()
 void FaceText::rasterise()
 {
     m_shapeDirty = false;
+    m_textDirty = false;
     m_colourDirty = true;
     m_dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
 
@@ -258,9 +268,74 @@ void FaceText::rasterise()
     const QSize px(std::max(1, int(std::ceil(m_imageRect.width() * m_dpr))),
                    std::max(1, int(std::ceil(m_imageRect.height() * m_dpr))));
     m_mask = QImage(px, QImage::Format_Alpha8);
-    m_mask.fill(0);
-    if (!m_text.isEmpty()) {
+    m_shadowImage = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    m_blurred.assign(m_shadows.size(), QImage(px, QImage::Format_Alpha8));
+    m_rasterText = m_text;
+    redraw(0, px.width());
+}
+
+bool FaceText::redrawChangedCells()
+{
+    // Only when the new text lays out in the same cells as the drawn one:
+    // then the image keeps its size and only the changed cells' columns,
+    // with the blur's reach around them, are drawn again.
+    const TextLine &line = layoutFor(m_stack, m_letterSpacing, m_tabular);
+    const std::vector<TextLine::Cell> was = line.cells(m_rasterText);
+    const std::vector<TextLine::Cell> now = line.cells(m_text);
+    if (was.size() != now.size() || m_text.isEmpty() || m_mask.isNull())
+        return false;
+    int first = -1;
+    int last = -1;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (was[i].x != now[i].x || was[i].width != now[i].width)
+            return false;
+        if (was[i].ch != now[i].ch) {
+            if (first < 0)
+                first = int(i);
+            last = int(i);
+        }
+    }
+    m_textDirty = false;
+    m_rasterText = m_text;
+    if (first < 0)
+        return true;
+    // Glyphs may overhang their cells as far as the image's margin allows.
+    const qreal scale = m_fontSize / LayoutSize;
+    const qreal overhang = glyphOverhang();
+    const qreal left = -m_imageRect.left() + now[size_t(first)].x * scale - overhang;
+    const qreal right =
+        -m_imageRect.left() + (now[size_t(last)].x + now[size_t(last)].width) * scale + overhang;
+    redraw(int(std::floor(left * m_dpr)), int(std::ceil(right * m_dpr)));
+    m_colourDirty = true;
+    return true;
+}
+
+qreal FaceText::glyphOverhang() const
+{
+    return 0.15 * m_fontSize;
+}
+
+void FaceText::redraw(int x0, int x1)
+{
+    const int width = m_mask.width();
+    const int height = m_mask.height();
+    x0 = std::clamp(x0, 0, width);
+    x1 = std::clamp(x1, 0, width);
+    if (x0 >= x1)
+        return;
+    const TextLine &line = layoutFor(m_stack, m_letterSpacing, m_tabular);
+    const qreal scale = m_fontSize / LayoutSize;
+    const qreal mx = -m_imageRect.left();
+    const qreal my = -m_imageRect.top();
+
+    // The glyph coverage in the columns, every glyph reaching them drawn in
+    // order as the whole line would be.
+    {
         QPainter p(&m_mask);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(x0, 0, x1 - x0, height), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setClipRect(QRect(x0, 0, x1 - x0, height));
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         p.scale(m_dpr, m_dpr);
         p.translate(mx, my);
@@ -268,22 +343,51 @@ void FaceText::rasterise()
         p.setFont(line.font());
         p.setPen(Qt::black);
         const qreal baseline = line.baseline();
+        const qreal reach = glyphOverhang() / scale;
+        const qreal from = (x0 / m_dpr - mx) / scale - reach;
+        const qreal to = (x1 / m_dpr - mx) / scale + reach;
+        const QFontMetricsF metrics(line.font());
         for (const TextLine::Cell &cell : line.cells(m_text)) {
+            if (cell.x + cell.width < from || cell.x > to)
+                continue;
             // Each glyph centred in its cell: digits share one advance.
-            const qreal own = QFontMetricsF(line.font()).horizontalAdvance(cell.ch);
+            const qreal own = metrics.horizontalAdvance(cell.ch);
             p.drawText(QPointF(cell.x + (cell.width - own) / 2, baseline), QString(cell.ch));
         }
     }
 
-    m_shadowImage = QImage(px, QImage::Format_ARGB32_Premultiplied);
-    m_shadowImage.fill(Qt::transparent);
-    if (!m_shadows.empty() && !m_text.isEmpty()) {
+    // Each shadow's blur where the coverage changed, within its reach; then
+    // the stack of shadows again wherever one of them moved.
+    int s0 = x0;
+    int s1 = x1;
+    for (size_t i = 0; i < m_shadows.size(); ++i) {
+        const qreal sigma = m_shadows[i].sigma() * m_dpr;
+        const int reach = gaussianBlurReach(sigma);
+        if (x0 == 0 && x1 == width)
+            m_blurred[i] = gaussianBlurAlpha(m_mask, sigma);
+        else
+            gaussianBlurAlphaColumns(m_mask, sigma, x0 - reach, x1 + reach, m_blurred[i]);
+        const int shift = int(std::ceil(std::abs(m_shadows[i].x * m_dpr))) + 1;
+        s0 = std::min(s0, x0 - reach - shift);
+        s1 = std::max(s1, x1 + reach + shift);
+    }
+    s0 = std::clamp(s0, 0, width);
+    s1 = std::clamp(s1, 0, width);
+    {
         QPainter p(&m_shadowImage);
-        QImage layer(px, QImage::Format_ARGB32_Premultiplied);
-        // The last shadow is painted first: the first listed lies on top.
-        for (auto it = m_shadows.rbegin(); it != m_shadows.rend(); ++it) {
-            tint(gaussianBlurAlpha(m_mask, it->sigma() * m_dpr), it->color.rgba(), layer);
-            p.drawImage(QPointF(it->x * m_dpr, it->y * m_dpr), layer);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(s0, 0, s1 - s0, height), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setClipRect(QRect(s0, 0, s1 - s0, height));
+        if (!m_text.isEmpty()) {
+            QImage layer(m_mask.size(), QImage::Format_ARGB32_Premultiplied);
+            // The last shadow is painted first: the first listed lies on top.
+            for (size_t i = m_shadows.size(); i-- > 0;) {
+                const TextShadow &s = m_shadows[i];
+                const int shift = int(std::ceil(std::abs(s.x * m_dpr))) + 1;
+                tint(m_blurred[i], s.color.rgba(), layer, s0 - shift, s1 + shift);
+                p.drawImage(QPointF(s.x * m_dpr, s.y * m_dpr), layer);
+            }
         }
     }
     m_shadowImageNew = true;

@@ -87,6 +87,9 @@ private:
     void invalidateShape();
     void updateImplicitSize();
     void rasterise();
+    bool redrawChangedCells();
+    void redraw(int x0, int x1);
+    qreal glyphOverhang() const;
     void recolour();
     void stepTransition();
     double elapsedMs() const;
@@ -109,14 +112,17 @@ private:
 
     // Raster state, all in device pixels of the window.
     bool m_shapeDirty = true;
+    bool m_textDirty = false;
     bool m_colourDirty = true;
     bool m_shadowImageNew = false;
     bool m_glyphImageNew = false;
     qreal m_dpr = 1;
-    QImage m_mask;        // glyph coverage, Format_Alpha8
-    QImage m_shadowImage; // premultiplied
-    QImage m_glyphImage;  // premultiplied
-    QRectF m_imageRect;   // where both images lie, in item coordinates
+    QImage m_mask;                 // glyph coverage, Format_Alpha8
+    QString m_rasterText;          // the text the images show
+    std::vector<QImage> m_blurred; // each shadow's blurred coverage
+    QImage m_shadowImage;          // premultiplied
+    QImage m_glyphImage;           // premultiplied
+    QRectF m_imageRect;            // where both images lie, in item coordinates
     int m_blurCount = 0;
     bool m_unscaledNode = true;
 };

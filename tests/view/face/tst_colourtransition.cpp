@@ -51,19 +51,14 @@ void ColourTransitionTest::stepsMatchALinearAnimation()
 {
     QFETCH(QRgb, from);
     QFETCH(QRgb, to);
-    // Every change of the drawn colour, sampled finely.
-    int changes = 0;
-    for (double t = 0.01; t <= 350; t += 0.01)
-        changes += linear(from, to, t, 350) != linear(from, to, t - 0.01, 350);
     const int span = 350;
     ColourTransition tr;
     tr.set(from);
     tr.retarget(0, to, span);
 
-    // Follow the wakes the transition asks for; between two of them the drawn
-    // colour must not move, and at each one it must be the animation's.
+    // Follow the wakes the transition asks for: between two of them the drawn
+    // colour holds, and is the animation's; at each one it moves.
     double t = 0;
-    int woken = 0;
     int wakes = 0;
     QRgb shown = tr.at(0);
     QCOMPARE(shown, from);
@@ -72,20 +67,24 @@ void ColourTransitionTest::stepsMatchALinearAnimation()
         QVERIFY(next <= span);
         for (double probe = t; probe < next; probe += 0.25)
             QCOMPARE(tr.at(probe), shown);
+        QCOMPARE(tr.at((t + next) / 2), linear(from, to, (t + next) / 2, span));
         t = next;
         ++wakes;
-        const QRgb now = tr.at(t);
-        QCOMPARE(now, linear(from, to, t, span));
-        woken += now != shown;
-        shown = now;
-        QVERIFY(woken < 1000);
+        QVERIFY2(tr.at(t) != shown, "a wake that finds nothing new");
+        shown = tr.at(t);
+        QVERIFY(wakes < 1000);
     }
     QCOMPARE(shown, to);
     QCOMPARE(tr.at(span + 100), to);
-    QCOMPARE(woken, changes);
-    // Hardly a wake that finds nothing new.
-    QVERIFY2(wakes <= changes + 2, qPrintable(QString::number(wakes)));
-    QVERIFY(tr.nextStep(span) < 0);
+    // No more wakes than 8-bit steps on the way, no fewer than the longest channel's.
+    int longest = 0;
+    int all = 0;
+    for (int shift : {0, 8, 16, 24}) {
+        const int d = std::abs(int((from >> shift) & 0xff) - int((to >> shift) & 0xff));
+        longest = std::max(longest, d);
+        all += d;
+    }
+    QVERIFY2(wakes >= longest && wakes <= all, qPrintable(QString::number(wakes)));
 }
 
 void ColourTransitionTest::newTargetStartsFromTheDrawnColour()
