@@ -54,11 +54,6 @@ Item {
             anchors.fill: parent
             radius: Theme.plateRadius
             color: app.face.plateColor
-            // The plate is drawn once into a layer of its own and copied
-            // under the digits on each frame of a fade or the pulse, in place
-            // of its translucent fills. It holds nothing, so nothing else
-            // redraws the layer.
-            layer.enabled: true
 
             Behavior on color {
                 enabled: app.face.transitions
@@ -68,30 +63,29 @@ Item {
                     easing.bezierCurve: Theme.ease
                 }
             }
-        }
 
-        // Over the dial (a sibling, so it stays out of the plate's layer).
-        // The blink dims the digits at once, with no fade; the entry and
-        // the overtime pulse animate the text itself.
-        Item {
-            id: blinkLayer
-            anchors.fill: dial
-            opacity: app.face.dimmed ? 0.16 : 1
+            // The blink dims the digits at once, with no fade; the entry and
+            // the overtime pulse animate the text itself.
+            Item {
+                id: blinkLayer
+                anchors.fill: parent
+                opacity: app.face.dimmed ? 0.16 : 1
 
-            FaceText {
-                id: time
-                objectName: "time"
-                DragRegion.mark: DragRegion.Self
-                anchors.centerIn: parent
-                stack: FaceText.Display
-                tabular: true
-                letterSpacing: app.face.timeSpacing
-                text: app.countdown.timeText
-                fontSize: app.face.fontSize
-                color: app.countdown.digitColor
-                shadows: app.face.timeShadows
-                // Linear; stepped in C++ so it wakes only when the drawn colour moves.
-                colorTransitionMs: app.face.transitions ? Theme.digitColorMs : 0
+                FaceText {
+                    id: time
+                    objectName: "time"
+                    DragRegion.mark: DragRegion.Self
+                    anchors.centerIn: parent
+                    stack: FaceText.Display
+                    tabular: true
+                    letterSpacing: app.face.timeSpacing
+                    text: app.countdown.timeText
+                    fontSize: app.face.fontSize
+                    color: app.countdown.digitColor
+                    shadows: app.face.timeShadows
+                    // Linear; stepped in C++ so it wakes only when the drawn colour moves.
+                    colorTransitionMs: app.face.transitions ? Theme.digitColorMs : 0
+                }
             }
         }
     }
