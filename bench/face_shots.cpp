@@ -38,30 +38,30 @@ int main(int argc, char *argv[])
     QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
 
     int failures = 0;
-    const auto session = [&](const std::function<void(test::ViewRig &)> &prepare,
-                             const std::function<void(test::ViewRig &,
-                                                      const std::function<void(const char *)> &)>
-                                 &steps) {
-        test::ViewRig rig;
-        if (!rig.load()) {
-            std::fprintf(stderr, "face_shots: %s\n", qPrintable(rig.error()));
-            ++failures;
-            return;
-        }
-        prepare(rig);
-        QQuickItem *time = rig.item("time");
-        const auto settle = [&] {
-            QTRY_COMPARE_WITH_TIMEOUT(time->opacity(), 1.0, 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(time->scale(), 1.0, 5000);
-            QTest::qWait(450); // past every colour transition
-        };
-        settle();
-        steps(rig, [&](const char *name) {
-            const QImage image = rig.window()->grabWindow();
-            if (!image.save(out.filePath(QString::fromLatin1(name) + QStringLiteral(".png"))))
+    const auto session =
+        [&](const std::function<void(test::ViewRig &)> &prepare,
+            const std::function<void(test::ViewRig &, const std::function<void(const char *)> &)>
+                &steps) {
+            test::ViewRig rig;
+            if (!rig.load()) {
+                std::fprintf(stderr, "face_shots: %s\n", qPrintable(rig.error()));
                 ++failures;
-        });
-    };
+                return;
+            }
+            prepare(rig);
+            QQuickItem *time = rig.item("time");
+            const auto settle = [&] {
+                QTRY_COMPARE_WITH_TIMEOUT(time->opacity(), 1.0, 5000);
+                QTRY_COMPARE_WITH_TIMEOUT(time->scale(), 1.0, 5000);
+                QTest::qWait(450); // past every colour transition
+            };
+            settle();
+            steps(rig, [&](const char *name) {
+                const QImage image = rig.window()->grabWindow();
+                if (!image.save(out.filePath(QString::fromLatin1(name) + QStringLiteral(".png"))))
+                    ++failures;
+            });
+        };
 
     const auto phases = [&](const char *prefix, const std::function<void(Preferences &)> &look) {
         const QString p = QString::fromLatin1(prefix);
@@ -102,8 +102,8 @@ int main(int argc, char *argv[])
                     cd->start();
                     rig.clock().advance(1200);
                     QTest::qWait(450);
-                    for (const auto &[o, n] : {std::pair{1.0, "pulse-100"}, {0.7, "pulse-70"},
-                                               {0.4, "pulse-40"}}) {
+                    for (const auto &[o, n] :
+                         {std::pair{1.0, "pulse-100"}, {0.7, "pulse-70"}, {0.4, "pulse-40"}}) {
                         time->setOpacity(o);
                         shot(name(n).constData());
                     }

@@ -1,8 +1,8 @@
 // The reference floor for bench/phases: the smallest Qt Quick scene that
-// pulses like the overtime digits (one opaque rectangle the digits' size, opacity 1 -> 0.4 -> 1 over
-// 1.05 s) in a window set up like the program's (frameless, translucent,
-// 380 x 220, software renderer). What this costs is what any pulse costs on
-// this render path before the face draws anything of its own.
+// pulses like the overtime digits (one opaque rectangle the digits' size, opacity 1 -> 0.4 -> 1
+// over 1.05 s) in a window set up like the program's (frameless, translucent, 380 x 220, software
+// renderer). What this costs is what any pulse costs on this render path before the face draws
+// anything of its own.
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
