@@ -38,6 +38,11 @@ int run(QGuiApplication &app, const QUrl &startPage)
         return shell::reportStartupFailure(view.error);
     }
 
+    // The icon only once the face is on screen: it is not needed for the first frame.
+    QObject::connect(
+        window.get(), &QQuickWindow::frameSwapped, &app, [&app] { shell::setApplicationIcon(app); },
+        Qt::SingleShotConnection);
+
     const int status = app.exec();
     // The view goes before the window it lives in.
     view.root.reset();

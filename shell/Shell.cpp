@@ -80,7 +80,10 @@ void configureApplication(QGuiApplication &app)
     app.setApplicationVersion(QString::fromLatin1(identity::Version));
     app.setDesktopFileName(QString::fromLatin1(identity::ApplicationId));
     app.setQuitOnLastWindowClosed(true);
+}
 
+void setApplicationIcon(QGuiApplication &app)
+{
     QIcon icon;
     for (const char *file : {":/icons/16x16.png", ":/icons/32x32.png", ":/icons/128x128.png",
                              ":/icons/128x128@2x.png"})

@@ -20,6 +20,10 @@ void prepareProcess();
 // Names the application and its main thread.
 void configureApplication(QGuiApplication &app);
 
+// The application's icon in every size; decoding it costs start-up time, so
+// the program sets it once its first frame is shown.
+void setApplicationIcon(QGuiApplication &app);
+
 // The main window from the fixed configuration: hidden, frameless,
 // transparent, topmost, 380 x 220 with a 110 x 56 minimum.
 std::unique_ptr<QQuickWindow> createMainWindow();

@@ -81,14 +81,8 @@ Item {
                     fontSize: app.face.fontSize
                     color: app.countdown.digitColor
                     shadows: app.face.timeShadows
-
-                    Behavior on color {
-                        enabled: app.face.transitions
-                        ColorAnimation {
-                            duration: Theme.digitColorMs
-                            easing.type: Easing.Linear
-                        }
-                    }
+                    // Linear; stepped in C++ so it wakes only when the drawn colour moves.
+                    colorTransitionMs: app.face.transitions ? Theme.digitColorMs : 0
                 }
             }
         }

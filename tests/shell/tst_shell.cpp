@@ -25,6 +25,7 @@ void ShellTest::applicationIdentity()
     QCOMPARE(QGuiApplication::applicationVersion(), QStringLiteral("2.0.0"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("id.quelvaro.timer"));
     QCOMPARE(QThread::currentThread()->objectName(), QStringLiteral("main"));
+    shell::setApplicationIcon(*qGuiApp);
     const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
     QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)),
              "the icons are compiled into the program");

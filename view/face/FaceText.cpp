@@ -10,6 +10,7 @@
 #include <QSGImageNode>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -41,18 +42,24 @@ const TextLine &layoutFor(FaceText::Stack stack, qreal spacing, bool tabular)
     return *cache.back().line;
 }
 
-void tint(const QImage &alpha, const QColor &color, QImage &out)
+// Coverage to premultiplied colour through a table: 256 products per colour
+// in place of three per pixel.
+void tint(const QImage &alpha, QRgb c, QImage &out, int x0 = 0, int x1 = INT_MAX)
 {
-    const QRgb c = color.rgba();
+    x0 = std::clamp(x0, 0, alpha.width());
+    x1 = std::clamp(x1, 0, alpha.width());
+    QRgb table[256];
     const uint ca = qAlpha(c);
+    for (uint v = 0; v < 256; ++v) {
+        const uint a = (v * ca + 127) / 255;
+        table[v] = qRgba((qRed(c) * a + 127) / 255, (qGreen(c) * a + 127) / 255,
+                         (qBlue(c) * a + 127) / 255, a);
+    }
     for (int y = 0; y < alpha.height(); ++y) {
         const uchar *in = alpha.constScanLine(y);
         auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < alpha.width(); ++x) {
-            const uint a = (in[x] * ca + 127) / 255;
-            dst[x] = qRgba((qRed(c) * a + 127) / 255, (qGreen(c) * a + 127) / 255,
-                           (qBlue(c) * a + 127) / 255, a);
-        }
+        for (int x = x0; x < x1; ++x)
+            dst[x] = table[in[x]];
     }
 }
 
@@ -72,6 +79,15 @@ FaceText::FaceText(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
     updateImplicitSize();
+    // Unscaled, the images are copied pixel for pixel; scaled (the entry),
+    // they are filtered. Only the switch between the two needs a new node state.
+    m_transitionTimer.setSingleShot(true);
+    m_transitionTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_transitionTimer, &QTimer::timeout, this, &FaceText::stepTransition);
+    connect(this, &QQuickItem::scaleChanged, this, [this] {
+        if ((scale() == 1) != m_unscaledNode)
+            update();
+    });
 }
 
 FaceText::~FaceText() = default;
@@ -81,7 +97,11 @@ void FaceText::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    invalidateShape();
+    // A new text of the same layout only redraws the cells that changed.
+    m_textDirty = true;
+    updateImplicitSize();
+    polish();
+    update();
     emit textChanged();
 }
 
@@ -99,10 +119,50 @@ void FaceText::setColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
-    m_colourDirty = true;
-    polish();
-    update();
     emit colorChanged();
+
+    const QRgb target = color.rgba();
+    if (m_transitionMs <= 0 || !isVisible() || !window()) {
+        m_transitionTimer.stop();
+        m_transition.set(target);
+    } else {
+        // From wherever a running transition has got to, as an animation
+        // given a new target would.
+        const double now = m_transitionTimer.isActive() ? elapsedMs() : m_transitionMs;
+        m_transition.retarget(now, target, m_transitionMs);
+        m_transitionClock.start();
+    }
+    stepTransition();
+}
+
+double FaceText::elapsedMs() const
+{
+    return m_transitionClock.nsecsElapsed() / 1e6;
+}
+
+void FaceText::setColorTransitionMs(int ms)
+{
+    if (ms == m_transitionMs)
+        return;
+    m_transitionMs = ms;
+    emit colorTransitionMsChanged();
+}
+
+void FaceText::stepTransition()
+{
+    const double t = m_transitionTimer.isActive() || m_transitionClock.isValid() ? elapsedMs() : 0;
+    const QRgb shown = m_transition.at(t);
+    if (shown != m_shown) {
+        m_shown = shown;
+        m_colourDirty = true;
+        polish();
+        update();
+    }
+    const double next = m_transition.nextStep(t);
+    if (next < 0)
+        m_transitionTimer.stop();
+    else
+        m_transitionTimer.start(std::max(1, int(std::ceil(next - t))));
 }
 
 void FaceText::setShadows(const QVariantList &shadows)
@@ -167,8 +227,18 @@ void FaceText::itemChange(ItemChange change, const ItemChangeData &value)
     QQuickItem::itemChange(change, value);
 }
 
+void FaceText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    // The images are placed on whole device pixels from the item's position.
+    if (newGeometry.topLeft() != oldGeometry.topLeft())
+        update();
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+}
+
 void FaceText::updatePolish()
 {
+    if (m_textDirty && !m_shapeDirty && !redrawChangedCells())
+        m_shapeDirty = true;
     if (m_shapeDirty)
         rasterise();
     if (m_colourDirty)
@@ -178,6 +248,7 @@ void FaceText::updatePolish()
 void FaceText::rasterise()
 {
     m_shapeDirty = false;
+    m_textDirty = false;
     m_colourDirty = true;
     m_dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
 
@@ -197,9 +268,74 @@ void FaceText::rasterise()
     const QSize px(std::max(1, int(std::ceil(m_imageRect.width() * m_dpr))),
                    std::max(1, int(std::ceil(m_imageRect.height() * m_dpr))));
     m_mask = QImage(px, QImage::Format_Alpha8);
-    m_mask.fill(0);
-    if (!m_text.isEmpty()) {
+    m_shadowImage = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    m_blurred.assign(m_shadows.size(), QImage(px, QImage::Format_Alpha8));
+    m_rasterText = m_text;
+    redraw(0, px.width());
+}
+
+bool FaceText::redrawChangedCells()
+{
+    // Only when the new text lays out in the same cells as the drawn one:
+    // then the image keeps its size and only the changed cells' columns,
+    // with the blur's reach around them, are drawn again.
+    const TextLine &line = layoutFor(m_stack, m_letterSpacing, m_tabular);
+    const std::vector<TextLine::Cell> was = line.cells(m_rasterText);
+    const std::vector<TextLine::Cell> now = line.cells(m_text);
+    if (was.size() != now.size() || m_text.isEmpty() || m_mask.isNull())
+        return false;
+    int first = -1;
+    int last = -1;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (was[i].x != now[i].x || was[i].width != now[i].width)
+            return false;
+        if (was[i].ch != now[i].ch) {
+            if (first < 0)
+                first = int(i);
+            last = int(i);
+        }
+    }
+    m_textDirty = false;
+    m_rasterText = m_text;
+    if (first < 0)
+        return true;
+    // Glyphs may overhang their cells as far as the image's margin allows.
+    const qreal scale = m_fontSize / LayoutSize;
+    const qreal overhang = glyphOverhang();
+    const qreal left = -m_imageRect.left() + now[size_t(first)].x * scale - overhang;
+    const qreal right =
+        -m_imageRect.left() + (now[size_t(last)].x + now[size_t(last)].width) * scale + overhang;
+    redraw(int(std::floor(left * m_dpr)), int(std::ceil(right * m_dpr)));
+    m_colourDirty = true;
+    return true;
+}
+
+qreal FaceText::glyphOverhang() const
+{
+    return 0.15 * m_fontSize;
+}
+
+void FaceText::redraw(int x0, int x1)
+{
+    const int width = m_mask.width();
+    const int height = m_mask.height();
+    x0 = std::clamp(x0, 0, width);
+    x1 = std::clamp(x1, 0, width);
+    if (x0 >= x1)
+        return;
+    const TextLine &line = layoutFor(m_stack, m_letterSpacing, m_tabular);
+    const qreal scale = m_fontSize / LayoutSize;
+    const qreal mx = -m_imageRect.left();
+    const qreal my = -m_imageRect.top();
+
+    // The glyph coverage in the columns, every glyph reaching them drawn in
+    // order as the whole line would be.
+    {
         QPainter p(&m_mask);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(x0, 0, x1 - x0, height), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setClipRect(QRect(x0, 0, x1 - x0, height));
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         p.scale(m_dpr, m_dpr);
         p.translate(mx, my);
@@ -207,22 +343,51 @@ void FaceText::rasterise()
         p.setFont(line.font());
         p.setPen(Qt::black);
         const qreal baseline = line.baseline();
+        const qreal reach = glyphOverhang() / scale;
+        const qreal from = (x0 / m_dpr - mx) / scale - reach;
+        const qreal to = (x1 / m_dpr - mx) / scale + reach;
+        const QFontMetricsF metrics(line.font());
         for (const TextLine::Cell &cell : line.cells(m_text)) {
+            if (cell.x + cell.width < from || cell.x > to)
+                continue;
             // Each glyph centred in its cell: digits share one advance.
-            const qreal own = QFontMetricsF(line.font()).horizontalAdvance(cell.ch);
+            const qreal own = metrics.horizontalAdvance(cell.ch);
             p.drawText(QPointF(cell.x + (cell.width - own) / 2, baseline), QString(cell.ch));
         }
     }
 
-    m_shadowImage = QImage(px, QImage::Format_ARGB32_Premultiplied);
-    m_shadowImage.fill(Qt::transparent);
-    if (!m_shadows.empty() && !m_text.isEmpty()) {
+    // Each shadow's blur where the coverage changed, within its reach; then
+    // the stack of shadows again wherever one of them moved.
+    int s0 = x0;
+    int s1 = x1;
+    for (size_t i = 0; i < m_shadows.size(); ++i) {
+        const qreal sigma = m_shadows[i].sigma() * m_dpr;
+        const int reach = gaussianBlurReach(sigma);
+        if (x0 == 0 && x1 == width)
+            m_blurred[i] = gaussianBlurAlpha(m_mask, sigma);
+        else
+            gaussianBlurAlphaColumns(m_mask, sigma, x0 - reach, x1 + reach, m_blurred[i]);
+        const int shift = int(std::ceil(std::abs(m_shadows[i].x * m_dpr))) + 1;
+        s0 = std::min(s0, x0 - reach - shift);
+        s1 = std::max(s1, x1 + reach + shift);
+    }
+    s0 = std::clamp(s0, 0, width);
+    s1 = std::clamp(s1, 0, width);
+    {
         QPainter p(&m_shadowImage);
-        QImage layer(px, QImage::Format_ARGB32_Premultiplied);
-        // The last shadow is painted first: the first listed lies on top.
-        for (auto it = m_shadows.rbegin(); it != m_shadows.rend(); ++it) {
-            tint(gaussianBlurAlpha(m_mask, it->sigma() * m_dpr), it->color, layer);
-            p.drawImage(QPointF(it->x * m_dpr, it->y * m_dpr), layer);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(s0, 0, s1 - s0, height), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setClipRect(QRect(s0, 0, s1 - s0, height));
+        if (!m_text.isEmpty()) {
+            QImage layer(m_mask.size(), QImage::Format_ARGB32_Premultiplied);
+            // The last shadow is painted first: the first listed lies on top.
+            for (size_t i = m_shadows.size(); i-- > 0;) {
+                const TextShadow &s = m_shadows[i];
+                const int shift = int(std::ceil(std::abs(s.x * m_dpr))) + 1;
+                tint(m_blurred[i], s.color.rgba(), layer, s0 - shift, s1 + shift);
+                p.drawImage(QPointF(s.x * m_dpr, s.y * m_dpr), layer);
+            }
         }
     }
     m_shadowImageNew = true;
@@ -235,7 +400,7 @@ void FaceText::recolour()
     m_colourDirty = false;
     if (m_glyphImage.size() != m_mask.size())
         m_glyphImage = QImage(m_mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tint(m_mask, m_color, m_glyphImage);
+    tint(m_mask, m_shown, m_glyphImage);
     m_glyphImageNew = true;
 }
 
@@ -251,10 +416,8 @@ QSGNode *FaceText::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         root = new FaceNode;
         root->shadow = win->createImageNode();
         root->glyphs = win->createImageNode();
-        for (QSGImageNode *n : {root->shadow, root->glyphs}) {
-            n->setFiltering(QSGTexture::Linear);
+        for (QSGImageNode *n : {root->shadow, root->glyphs})
             root->appendChildNode(n);
-        }
         m_shadowImageNew = m_glyphImageNew = true;
     }
     if (m_shadowImageNew) {
@@ -269,8 +432,19 @@ QSGNode *FaceText::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         root->glyphTexture = std::move(t);
         m_glyphImageNew = false;
     }
-    root->shadow->setRect(m_imageRect);
-    root->glyphs->setRect(m_imageRect);
+    // The images lie on whole device pixels at their own size, so at scale 1
+    // every frame is a plain copy, never a resampling.
+    m_unscaledNode = scale() == 1;
+    const QSGTexture::Filtering filter = m_unscaledNode ? QSGTexture::Nearest : QSGTexture::Linear;
+    const QPointF scenePos = parentItem() ? parentItem()->mapToScene(position()) : position();
+    const QPointF device = (scenePos + m_imageRect.topLeft()) * m_dpr;
+    const QPointF origin =
+        QPointF(std::round(device.x()), std::round(device.y())) / m_dpr - scenePos;
+    const QRectF rect(origin, QSizeF(m_mask.size()) / m_dpr);
+    for (QSGImageNode *n : {root->shadow, root->glyphs}) {
+        n->setFiltering(filter);
+        n->setRect(rect);
+    }
     return root;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "face/ColourTransition.h"
 #include "face/TextShadow.h"
 
 #include <vector>
@@ -24,7 +27,10 @@ class FaceText : public QQuickItem
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged FINAL)
     Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged FINAL)
+    // The colour the text goes to; over colorTransitionMs (linear) when set.
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
+    Q_PROPERTY(int colorTransitionMs READ colorTransitionMs WRITE setColorTransitionMs NOTIFY
+                   colorTransitionMsChanged FINAL)
     Q_PROPERTY(QVariantList shadows READ shadows WRITE setShadows NOTIFY shadowsChanged FINAL)
     Q_PROPERTY(Stack stack READ stack WRITE setStack NOTIFY layoutChanged FINAL)
     Q_PROPERTY(
@@ -50,6 +56,10 @@ public:
     void setFontSize(qreal size);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
+    int colorTransitionMs() const { return m_transitionMs; }
+    void setColorTransitionMs(int ms);
+    // The 8-bit colour drawn now, part way through a transition or at its end.
+    QRgb shownColor() const { return m_shown; }
     QVariantList shadows() const { return TextShadow::toList(m_shadows); }
     void setShadows(const QVariantList &shadows);
     Stack stack() const { return m_stack; }
@@ -64,11 +74,13 @@ signals:
     void textChanged();
     void fontSizeChanged();
     void colorChanged();
+    void colorTransitionMsChanged();
     void shadowsChanged();
     void layoutChanged();
     void blurCountChanged();
 
 protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void updatePolish() override;
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
@@ -77,11 +89,24 @@ private:
     void invalidateShape();
     void updateImplicitSize();
     void rasterise();
+    bool redrawChangedCells();
+    void redraw(int x0, int x1);
+    qreal glyphOverhang() const;
     void recolour();
+    void stepTransition();
+    double elapsedMs() const;
 
     QString m_text;
     qreal m_fontSize = 64;
     QColor m_color = Qt::white;
+    int m_transitionMs = 0;
+
+    // The colour transition wakes only when the drawn colour moves a step,
+    // not on every animation frame.
+    ColourTransition m_transition;
+    QElapsedTimer m_transitionClock;
+    QTimer m_transitionTimer;
+    QRgb m_shown = 0xffffffff;
     std::vector<TextShadow> m_shadows;
     Stack m_stack = Display;
     qreal m_letterSpacing = 0;
@@ -89,15 +114,19 @@ private:
 
     // Raster state, all in device pixels of the window.
     bool m_shapeDirty = true;
+    bool m_textDirty = false;
     bool m_colourDirty = true;
     bool m_shadowImageNew = false;
     bool m_glyphImageNew = false;
     qreal m_dpr = 1;
-    QImage m_mask;        // glyph coverage, Format_Alpha8
-    QImage m_shadowImage; // premultiplied
-    QImage m_glyphImage;  // premultiplied
-    QRectF m_imageRect;   // where both images lie, in item coordinates
+    QImage m_mask;                 // glyph coverage, Format_Alpha8
+    QString m_rasterText;          // the text the images show
+    std::vector<QImage> m_blurred; // each shadow's blurred coverage
+    QImage m_shadowImage;          // premultiplied
+    QImage m_glyphImage;           // premultiplied
+    QRectF m_imageRect;            // where both images lie, in item coordinates
     int m_blurCount = 0;
+    bool m_unscaledNode = true;
 };
 
 } // namespace quelvaro

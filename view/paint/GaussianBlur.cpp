@@ -51,8 +51,10 @@ QImage shrink(const QImage &alpha, int f)
     return out;
 }
 
-// Bilinear enlargement by f back to w x h, sample centres aligned.
-QImage grow(const QImage &small, int f, int w, int h)
+// Bilinear enlargement by f back to w x h, sample centres aligned. The image
+// may be a band of a wider one starting at block `firstBlock`: positions are
+// taken from the whole image's coordinates, so a band gives the same bits.
+QImage grow(const QImage &small, int f, int w, int h, int firstBlock)
 {
     QImage out(w, h, QImage::Format_Alpha8);
     const int sw = small.width();
@@ -60,7 +62,8 @@ QImage grow(const QImage &small, int f, int w, int h)
     std::vector<int> x0(static_cast<size_t>(w));
     std::vector<float> fx(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) {
-        const float u = std::max(0.f, (x + 0.5f) / f - 0.5f);
+        const int gx = x + firstBlock * f;
+        const float u = std::max(0.f, std::max(0.f, (gx + 0.5f) / f - 0.5f) - float(firstBlock));
         x0[size_t(x)] = std::min(sw - 1, int(u));
         fx[size_t(x)] = u - float(x0[size_t(x)]);
     }
@@ -86,7 +89,15 @@ QImage grow(const QImage &small, int f, int w, int h)
 
 } // namespace
 
-QImage gaussianBlurAlpha(const QImage &alpha, qreal sigma)
+namespace {
+
+// The reduction factor of a wide blur, 1 for a direct one.
+int reduction(qreal sigma)
+{
+    return sigma > 3 ? std::max(2, int(sigma / 2)) : 1;
+}
+
+QImage blur(const QImage &alpha, qreal sigma, int firstBlock)
 {
     Q_ASSERT(alpha.format() == QImage::Format_Alpha8);
     if (sigma <= 0.01 || alpha.isNull())
@@ -95,15 +106,54 @@ QImage gaussianBlurAlpha(const QImage &alpha, qreal sigma)
     // enlargement add variance f^2/12 and f^2/6, so the reduced blur is
     // narrowed to keep the total variance sigma^2. The cost then no longer
     // grows with the radius (a full-screen glow costs what a small one does).
-    if (sigma > 3) {
-        const int f = std::max(2, int(sigma / 2));
+    if (const int f = reduction(sigma); f > 1) {
         const qreal reduced = std::sqrt(sigma * sigma - f * f / 4.0) / f;
         QImage blurred = blurDirect(shrink(alpha, f), reduced);
-        QImage out = grow(blurred, f, alpha.width(), alpha.height());
+        QImage out = grow(blurred, f, alpha.width(), alpha.height(), firstBlock);
         out.setDevicePixelRatio(alpha.devicePixelRatio());
         return out;
     }
     return blurDirect(alpha, sigma);
+}
+
+} // namespace
+
+QImage gaussianBlurAlpha(const QImage &alpha, qreal sigma)
+{
+    return blur(alpha, sigma, 0);
+}
+
+int gaussianBlurReach(qreal sigma)
+{
+    if (sigma <= 0.01)
+        return 0;
+    const int f = reduction(sigma);
+    if (f == 1)
+        return std::max(1, int(std::ceil(3 * sigma)));
+    // The reduced kernel, the block and the interpolation's neighbour.
+    const qreal reduced = std::sqrt(sigma * sigma - f * f / 4.0) / f;
+    return (std::max(1, int(std::ceil(3 * reduced))) + 2) * f;
+}
+
+void gaussianBlurAlphaColumns(const QImage &alpha, qreal sigma, int x0, int x1, QImage &out)
+{
+    Q_ASSERT(alpha.format() == QImage::Format_Alpha8 && out.format() == QImage::Format_Alpha8);
+    Q_ASSERT(alpha.size() == out.size());
+    const int w = alpha.width();
+    x0 = std::clamp(x0, 0, w);
+    x1 = std::clamp(x1, 0, w);
+    if (x0 >= x1)
+        return;
+    // A band wide enough that its edges, where it differs from the whole,
+    // lie beyond the kernel's reach of the wanted columns; aligned to the
+    // reduction's blocks, so the blocks are the whole image's.
+    const int f = reduction(sigma);
+    const int reach = gaussianBlurReach(sigma);
+    const int b0 = std::max(0, x0 - 2 * reach) / f * f;
+    const int b1 = std::min(w, (x1 + 2 * reach + f - 1) / f * f);
+    const QImage band = blur(alpha.copy(b0, 0, b1 - b0, alpha.height()), sigma, b0 / f);
+    for (int y = 0; y < alpha.height(); ++y)
+        std::copy_n(band.constScanLine(y) + (x0 - b0), x1 - x0, out.scanLine(y) + x0);
 }
 
 namespace {

@@ -10,4 +10,12 @@ namespace quelvaro {
 // beyond the edges count as transparent. Returns an image of the same size.
 QImage gaussianBlurAlpha(const QImage &alpha, qreal sigma);
 
+// How many pixels a change of the input spreads to either side in the blur.
+int gaussianBlurReach(qreal sigma);
+
+// Recomputes columns [x0, x1) of `out`, the blur of `alpha` (same size), to
+// exactly what gaussianBlurAlpha gives there, blurring only a band around
+// them: for a change of the input confined to a few columns.
+void gaussianBlurAlphaColumns(const QImage &alpha, qreal sigma, int x0, int x1, QImage &out);
+
 } // namespace quelvaro

@@ -79,6 +79,8 @@ private slots:
     void digitColourByMode();
     void faintPlateGivesHeavyShadows_data();
     void faintPlateGivesHeavyShadows();
+    void tickDrawsWhatAFreshFaceDraws_data();
+    void tickDrawsWhatAFreshFaceDraws();
     void redAtZeroAndInOvertime();
     void blinkDimsAtOnce();
     void entryAndPulse();
@@ -212,6 +214,56 @@ void FaceTest::faintPlateGivesHeavyShadows()
                  qPrintable(QString("ring %1, glyphs %2").arg(ring).arg(glyphs)));
     else
         QVERIFY2(ring == 0, qPrintable(QString("ring %1").arg(ring)));
+}
+
+void FaceTest::tickDrawsWhatAFreshFaceDraws_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("opacity");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("ticks");
+    // One digit changes; then four at once; with one shadow and with three
+    // (the wide ones blurred on a reduced copy).
+    QTest::newRow("white, one digit") << "white" << 74 << qint64(600) << 2;
+    QTest::newRow("white, four digits") << "white" << 74 << qint64(600) << 1;
+    QTest::newRow("faint, one digit") << "white" << 20 << qint64(600) << 2;
+    QTest::newRow("black faint, four digits") << "black" << 20 << qint64(600) << 1;
+    QTest::newRow("faint, the colon's neighbours") << "white" << 20 << qint64(70) << 11;
+}
+
+// A new second redraws only the digits that changed: what it shows must be
+// exactly what drawing the whole text afresh shows.
+void FaceTest::tickDrawsWhatAFreshFaceDraws()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, opacity);
+    QFETCH(qint64, total);
+    QFETCH(int, ticks);
+    prefs()->setWarnPercent(1);
+    prefs()->setColorMode(mode);
+    prefs()->setBgOpacity(opacity);
+    countdown()->commitDuration(total);
+    settle();
+    QQuickItem *time = item("time");
+    countdown()->start();
+    const int blurs = time->property("blurCount").toInt();
+    m_rig.clock().advance(1000.0 * ticks);
+    QTRY_VERIFY(time->property("blurCount").toInt() > blurs);
+    QTest::qWait(50);
+    const QImage ticked = grab(*m_rig.window());
+
+    // Any other shadow set and back: the whole text is drawn again.
+    prefs()->setBgOpacity(opacity < 35 ? 90 : 10);
+    settle();
+    prefs()->setBgOpacity(opacity);
+    settle();
+    const QImage fresh = grab(*m_rig.window());
+    QCOMPARE(ticked.size(), fresh.size());
+    int differ = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x)
+            differ += ticked.pixel(x, y) != fresh.pixel(x, y);
+    QVERIFY2(differ == 0, qPrintable(QString("%1 pixels differ").arg(differ)));
 }
 
 void FaceTest::redAtZeroAndInOvertime()
