@@ -19,16 +19,17 @@ class Countdown;
 class Controls : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Controls)
     QML_ELEMENT
     QML_UNCREATABLE("owned by Overlay")
-    Q_PROPERTY(quelvaro::Glyph::Shape startGlyph READ startGlyph NOTIFY startButtonChanged)
-    Q_PROPERTY(QString startTip READ startTip NOTIFY startButtonChanged)
-    Q_PROPERTY(bool pinOn READ pinOn NOTIFY pinChanged)
-    Q_PROPERTY(QString pinTip READ pinTip NOTIFY pinChanged)
+    Q_PROPERTY(quelvaro::Glyph::Shape startGlyph READ startGlyph NOTIFY startButtonChanged FINAL)
+    Q_PROPERTY(QString startTip READ startTip NOTIFY startButtonChanged FINAL)
+    Q_PROPERTY(bool pinOn READ pinOn NOTIFY pinChanged FINAL)
+    Q_PROPERTY(QString pinTip READ pinTip NOTIFY pinChanged FINAL)
     // The boxes of the dock at rest and of the window-button row, in view coordinates.
-    Q_PROPERTY(QRectF dockBox READ dockBox WRITE setDockBox NOTIFY boxesChanged)
-    Q_PROPERTY(QRectF chromeBox READ chromeBox WRITE setChromeBox NOTIFY boxesChanged)
-    Q_PROPERTY(bool chromeShown READ chromeShown NOTIFY chromeShownChanged)
+    Q_PROPERTY(QRectF dockBox READ dockBox WRITE setDockBox NOTIFY boxesChanged FINAL)
+    Q_PROPERTY(QRectF chromeBox READ chromeBox WRITE setChromeBox NOTIFY boxesChanged FINAL)
+    Q_PROPERTY(bool chromeShown READ chromeShown NOTIFY chromeShownChanged FINAL)
 
 public:
     explicit Controls(Countdown &countdown, QObject *parent = nullptr);
