@@ -74,6 +74,9 @@ Item {
                     objectName: "time"
                     DragRegion.mark: DragMark.Self
                     anchors.centerIn: parent
+                    // Where the entry starts: the first frame shows this.
+                    opacity: 0
+                    scale: 0.96
                     stack: FaceText.Display
                     tabular: true
                     letterSpacing: app.face.timeSpacing
@@ -132,6 +135,10 @@ Item {
             easing.type: Easing.BezierSpline
             easing.bezierCurve: Theme.easeInOut
         }
+    }
+
+    FirstFrame {
+        onShown: app.face.frameShown()
     }
 
     Connections {
@@ -199,6 +206,7 @@ Item {
         }
 
         Dock {
+            id: dock
             overlay: app.overlay
             // Half pixels kept: in the narrowest window the dock overhangs by 34.5 px.
             anchors.horizontalCenter: parent.horizontalCenter
@@ -208,13 +216,28 @@ Item {
         }
     }
 
+    // The dock and the window buttons share the corner only where they do
+    // not overlap; the controls decide.
+    Binding {
+        target: app.overlay.controls
+        property: "dockBox"
+        value: Qt.rect(dock.x, dock.y, dock.width, dock.height)
+    }
+    Binding {
+        target: app.overlay.controls
+        property: "chromeBox"
+        value: Qt.rect(chrome.x, chrome.y, chrome.width, chrome.height)
+    }
+
     // Level 6: the window buttons (`chrome`); they take input also while
-    // faded out.
+    // faded out, and stand aside while the window is too small for them
+    // and the dock.
     Item {
         id: chromeLayer
         objectName: "chromeLayer"
         z: 6
         anchors.fill: parent
+        visible: app.overlay.controls.chromeShown
         opacity: app.hovered ? 1 : 0
 
         Behavior on opacity {
@@ -224,6 +247,7 @@ Item {
         }
 
         WindowButtons {
+            id: chrome
             actions: app.overlay.window
             anchors.top: parent.top
             anchors.right: parent.right

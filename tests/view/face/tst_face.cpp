@@ -84,6 +84,7 @@ private slots:
     void redAtZeroAndInOvertime();
     void blinkDimsAtOnce();
     void entryAndPulse();
+    void entryStartsOnTheFirstFrameShown();
     void hoverReveal();
 
 private:
@@ -358,6 +359,33 @@ void FaceTest::entryAndPulse()
     QVERIFY(!face()->pulsing());
     QVERIFY(time->opacity() < 0.2);
     QVERIFY(time->scale() < 0.97);
+    QTRY_COMPARE(time->opacity(), 1.0);
+    QTRY_COMPARE(time->scale(), 1.0);
+}
+
+void FaceTest::entryStartsOnTheFirstFrameShown()
+{
+    // A fresh start, watched from before the window shows.
+    test::ViewRig::Options options;
+    options.waitForExposed = false;
+    QVERIFY2(m_rig.load(options), qPrintable(m_rig.error()));
+    QVERIFY(!m_rig.window()->isVisible());
+    QQuickItem *time = item("time");
+    qreal firstOpacity = -1;
+    qreal firstScale = -1;
+    // Synchronizing takes the state the frame will show; the UI thread waits meanwhile.
+    connect(
+        m_rig.window(), &QQuickWindow::beforeSynchronizing, this,
+        [&] {
+            if (firstOpacity < 0 && m_rig.window()->isVisible()) {
+                firstOpacity = time->opacity();
+                firstScale = time->scale();
+            }
+        },
+        Qt::DirectConnection);
+    QTRY_VERIFY(firstOpacity >= 0);
+    QCOMPARE(firstOpacity, 0.0);
+    QCOMPARE(firstScale, 0.96);
     QTRY_COMPARE(time->opacity(), 1.0);
     QTRY_COMPARE(time->scale(), 1.0);
 }
