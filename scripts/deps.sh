@@ -9,6 +9,8 @@ QUELVARO_BUILD_PACKAGES=(
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-window
     qml6-module-qtquick-layouts qml6-module-qtquick-shapes
     libgl-dev libvulkan-dev libxkbcommon-dev
+    # the topmost renewal asks the X11 window manager directly
+    libxcb1-dev
     fonts-dejavu-core
 )
 

@@ -9,7 +9,6 @@
 #include "PrefsIo.h"
 #include "SinkAudioOutput.h"
 #include "ToneCuePlayer.h"
-#include "WinCall.h"
 #include "WindowActions.h"
 #include "WindowHost.h"
 
@@ -26,8 +25,8 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
       m_prefs(std::make_unique<Preferences>())
 {
     if (!m_store) {
-        m_ownStore = std::make_unique<IniPreferenceStore>(IniPreferenceStore::defaultFilePath(
-            QString::fromLatin1(identity::ApplicationId)));
+        m_ownStore = std::make_unique<IniPreferenceStore>(
+            IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
         m_store = m_ownStore.get();
     }
     Clock *clock = bridge.clock;
@@ -76,14 +75,14 @@ void Overlay::startUp()
     m_started = true;
     // Nothing may read a setting before the stored ones are in.
     loadPrefs(*m_prefs, *m_store);
+    m_countdown->resetRemainingToTotal();
     m_face->applyColorMode();
     m_face->applyBg();
-    m_countdown->resetRemainingToTotal();
+    // Before the first show: the window never appears in the wrong band.
     applySticky();
     m_countdown->render();
-    winCall(m_host, this, [](WindowHost &h) {
-        return andThen(h.showWindow(), [&h] { return h.focusWindow(); });
-    });
+    // The window is still hidden; the user first sees it in place and drawn.
+    m_window->placeAndShow();
     m_face->startTransitions();
 }
 
@@ -98,6 +97,7 @@ void Overlay::openSettings()
         return;
     m_settingsOpen = true;
     emit settingsOpenChanged();
+    m_window->openSettingsView();
 }
 
 void Overlay::pinClicked()
@@ -110,6 +110,7 @@ void Overlay::pinClicked()
 void Overlay::applySticky()
 {
     m_controls->showSticky(m_prefs->sticky());
+    m_window->sticky().apply(m_prefs->sticky());
 }
 
 void Overlay::closeSettings()
@@ -118,6 +119,7 @@ void Overlay::closeSettings()
         return;
     m_settingsOpen = false;
     emit settingsOpenChanged();
+    m_window->closeSettingsView();
 }
 
 } // namespace quelvaro
