@@ -28,8 +28,8 @@ bool ViewRig::load(const Options &options)
     }
     if (options.withHost)
         m_host = std::make_unique<WindowHost>(*m_window);
-    Overlay::installBridge({m_host.get(), m_clock.get(), options.cues ? options.cues : &m_silence,
-                            options.store});
+    Overlay::installBridge(
+        {m_host.get(), m_clock.get(), options.cues ? options.cues : &m_silence, options.store});
     m_engine = std::make_unique<QQmlEngine>();
     m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage());
     if (!m_view.root) {
