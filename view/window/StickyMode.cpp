@@ -10,7 +10,7 @@ StickyMode::StickyMode(WindowHost *host, QObject *parent)
 {
     m_reassert.setInterval(ReassertPeriod);
     m_reassert.setTimerType(Qt::CoarseTimer);
-    connect(&m_reassert, &QTimer::timeout, this, &StickyMode::renew);
+    connect(&m_reassert, &QTimer::timeout, this, [this] { renew(); });
 }
 
 void StickyMode::apply(bool sticky)
@@ -23,9 +23,9 @@ void StickyMode::apply(bool sticky)
         m_reassert.start();
 }
 
-void StickyMode::renew()
+QFuture<void> StickyMode::renew()
 {
-    winCall(m_host, this, [](WindowHost &h) { return h.setTopmost(true); });
+    return winCall(m_host, this, [](WindowHost &h) { return h.setTopmost(true); });
 }
 
 } // namespace quelvaro

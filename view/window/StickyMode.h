@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
 #include <QTimer>
 
@@ -25,8 +26,9 @@ public:
     // the host answers in order, so no renewal asked before can win.
     void apply(bool sticky);
 
-    // One renewal: topmost again, above anything made topmost since.
-    void renew();
+    // One renewal: topmost again, above anything made topmost since. The
+    // answer is ready once the host has carried it out (or failed).
+    QFuture<void> renew();
 
     // The renewal timer; running exactly while the mode is on.
     const QTimer &stickyReassert() const { return m_reassert; }
