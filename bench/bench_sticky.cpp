@@ -3,10 +3,14 @@
 // and focus changes, with the real view in the real window under a window
 // manager. Run under the virtual desktop:
 //   scripts/with-desktop build/dev/bench/bench_sticky
+#include "AppIdentity.h"
+#include "Clock.h"
+#include "CuePlayer.h"
 #include "Overlay.h"
+#include "PreferenceStore.h"
 #include "Shell.h"
-#include "WindowActions.h"
 #include "WindowHost.h"
+#include "window/WindowActions.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -29,7 +33,7 @@ using namespace quelvaro;
 namespace {
 thread_local long long allocations = 0;
 thread_local long long liveBytes = 0;
-}
+} // namespace
 
 void *operator new(std::size_t size)
 {
@@ -91,17 +95,24 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     std::unique_ptr<QQuickWindow> window = shell::createMainWindow();
     WindowHost host(*window);
-    Overlay::installHost(&host);
+    // The user's settings are read, never written; sticky mode is switched on below.
+    IniPreferenceStore store(
+        IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
+    SystemClock clock;
+    SilentCuePlayer cues;
+    Overlay overlay({&host, clock, cues, store});
     QQmlEngine engine;
-    shell::LoadedView view = shell::loadView(engine, *window, Overlay::startPage());
+    shell::LoadedView view =
+        shell::loadView(engine, *window, Overlay::startPage(),
+                        {{QStringLiteral("overlay"), QVariant::fromValue(&overlay)}});
     if (!view.root) {
         std::fprintf(stderr, "%s\n", qPrintable(view.error));
         return 1;
     }
     if (!QTest::qWaitForWindowExposed(window.get()))
         return 1;
-    auto *overlay = engine.singletonInstance<Overlay *>(qmlTypeId("Quelvaro", 1, 0, "Overlay"));
-    StickyMode &sticky = overlay->window()->sticky();
+    StickyMode &sticky = overlay.window()->sticky();
+    sticky.apply(true);
     QTest::qWait(1500); // the entry animation ends; the idle face is still
 
     int frames = 0;
@@ -145,8 +156,8 @@ int main(int argc, char *argv[])
                 double(allocs) / Renewals, retained);
     std::printf("frames drawn:          %d\n", frames);
     std::printf("exposes / repaints:    %d / %d\n", events.exposes, events.updates);
-    std::printf("focus changes:         %d (window active before %d, after %d)\n", focusChanges, activeBefore,
-                window->isActive());
+    std::printf("focus changes:         %d (window active before %d, after %d)\n", focusChanges,
+                activeBefore, window->isActive());
     view.root.reset();
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "window/SettingsViewSize.h"
 
-#include "WinCall.h"
 #include "WindowHost.h"
 #include "window/Placement.h"
+#include "window/WinCall.h"
 
 #include <cmath>
 #include <utility>

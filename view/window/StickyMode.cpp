@@ -1,7 +1,7 @@
 #include "window/StickyMode.h"
 
-#include "WinCall.h"
 #include "WindowHost.h"
+#include "window/WinCall.h"
 
 namespace quelvaro {
 

@@ -5,9 +5,9 @@
 #include "PreferenceStore.h"
 #include "Preferences.h"
 #include "ViewRig.h"
-#include "WinCall.h"
-#include "WindowActions.h"
 #include "WindowHost.h"
+#include "window/WinCall.h"
+#include "window/WindowActions.h"
 
 #include <QGuiApplication>
 #include <QProcess>

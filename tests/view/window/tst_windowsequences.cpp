@@ -1,14 +1,14 @@
 // The view's window sequences against a host over recorded operations:
 // start-up placement, sticky mode and the settings sheet's window size.
-#include "Controls.h"
 #include "CuePlayer.h"
+#include "FakeClock.h"
 #include "FakeWindowOps.h"
 #include "Overlay.h"
 #include "PreferenceStore.h"
 #include "Preferences.h"
-#include "WindowActions.h"
 #include "WindowHost.h"
-#include "window/Placement.h"
+#include "controls/Controls.h"
+#include "window/WindowActions.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -84,6 +84,7 @@ private:
     FakeWindowOps *m_ops = nullptr;
     std::unique_ptr<WindowHost> m_host;
     MemoryStore m_store;
+    test::FakeClock m_clock;
     SilentCuePlayer m_silence;
 };
 
@@ -108,7 +109,7 @@ void WindowSequencesTest::makeHost()
 
 std::unique_ptr<Overlay> WindowSequencesTest::makeOverlay()
 {
-    return std::make_unique<Overlay>(Overlay::Bridge{m_host.get(), nullptr, &m_silence, &m_store});
+    return std::make_unique<Overlay>(Overlay::Parts{m_host.get(), m_clock, m_silence, m_store});
 }
 
 bool WindowSequencesTest::settle()
