@@ -8,9 +8,7 @@ QUELVARO_BUILD_PACKAGES=(
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-window
     qml6-module-qtquick-layouts qml6-module-qtquick-shapes
-    libgl-dev libvulkan-dev libxkbcommon-dev
-    # the topmost renewal asks the X11 window manager directly
-    libxcb1-dev
+    libgl-dev libvulkan-dev libxkbcommon-dev libxcb1-dev
     fonts-dejavu-core
 )
 
@@ -18,7 +16,7 @@ QUELVARO_TEST_PACKAGES=(
     xvfb xauth openbox xdotool wmctrl x11-utils
     pulseaudio pulseaudio-utils
     libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     # the Windows native layer: cross-compiled and run under Wine
     g++-mingw-w64-x86-64-posix wine64
 )
