@@ -230,7 +230,14 @@ void WindowPlaceTest::enlargedWindowKeepsItsMinimum()
         w->mapToGlobal(QPoint(w->width() - 2, w->height() - 2)) * w->devicePixelRatio();
     QVERIFY(xdo({"mousemove", QString::number(corner.x()), QString::number(corner.y())}));
     QVERIFY(xdo({"mousedown", "1"}));
-    for (int step = 1; step <= 5; ++step)
+    // Small steps until the system resize has begun (it starts from where the
+    // pointer is when the window manager takes it), then far past the minimum.
+    for (int step = 0; step < 20 && w->size() == QSize(400, 510); ++step) {
+        QVERIFY(xdo({"mousemove_relative", "--", "-10", "-10"}));
+        QTest::qWait(100);
+    }
+    QVERIFY(w->size() != QSize(400, 510));
+    for (int step = 1; step <= 4; ++step)
         QVERIFY(xdo({"mousemove_relative", "--", "-100", "-100"}));
     QVERIFY(xdo({"mouseup", "1"}));
     QTRY_COMPARE(w->size(), QSize(360, 430));
