@@ -34,14 +34,14 @@ void Overlay::startUp()
     m_started = true;
     // Nothing may read a setting before the stored ones are in.
     loadPrefs(*m_prefs, m_store);
+    m_countdown->resetRemainingToTotal();
     m_face->applyColorMode();
     m_face->applyBg();
-    m_countdown->resetRemainingToTotal();
+    // Before the first show: the window never appears in the wrong band.
     applySticky();
     m_countdown->render();
-    winCall(m_host, this, [](WindowHost &h) {
-        return andThen(h.showWindow(), [&h] { return h.focusWindow(); });
-    });
+    // The window is still hidden; the user first sees it in place and drawn.
+    m_window->placeAndShow();
     m_face->startTransitions();
 }
 
@@ -56,6 +56,7 @@ void Overlay::openSettings()
         return;
     m_settingsOpen = true;
     emit settingsOpenChanged();
+    m_window->openSettingsView();
 }
 
 void Overlay::pinClicked()
@@ -68,6 +69,7 @@ void Overlay::pinClicked()
 void Overlay::applySticky()
 {
     m_controls->showSticky(m_prefs->sticky());
+    m_window->sticky().apply(m_prefs->sticky());
 }
 
 void Overlay::closeSettings()
@@ -76,6 +78,7 @@ void Overlay::closeSettings()
         return;
     m_settingsOpen = false;
     emit settingsOpenChanged();
+    m_window->closeSettingsView();
 }
 
 } // namespace quelvaro

@@ -72,7 +72,7 @@ public:
 
     // The pin: flips sticky mode and shows it.
     Q_INVOKABLE void pinClicked();
-    // Makes the pin agree with `sticky`.
+    // Makes the pin, the window's topmost state and its renewals agree with `sticky`.
     void applySticky();
 
 signals:

@@ -1,6 +1,7 @@
 #include "platform/qt/QtPlatformWindow.h"
 
 #include "platform/qt/ResizeBand.h"
+#include "platform/qt/X11Stacking.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,9 +13,14 @@ namespace quelvaro {
 
 void QtPlatformWindow::setTopmost(bool on)
 {
-    // Setting a flag that is already set does nothing, so renewal is a raise.
+    // The flag decides the state the window is shown with; setting it again
+    // does nothing, so it cannot renew anything.
     if (m_window.flags().testFlag(Qt::WindowStaysOnTopHint) != on)
         m_window.setFlag(Qt::WindowStaysOnTopHint, on);
+    // A window manager ignores a plain raise of a window that is not active,
+    // so on X11 the state and the restack are asked of it directly.
+    if (x11::requestAbove(m_window, on))
+        return;
     if (on && m_window.isVisible())
         m_window.raise();
 }
