@@ -13,6 +13,7 @@
 #include "WindowActions.h"
 #include "WindowHost.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
 
 namespace quelvaro {
@@ -44,6 +45,15 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
     m_window = std::make_unique<WindowActions>(m_host);
     m_controls = std::make_unique<Controls>(*m_countdown);
     m_face = std::make_unique<Face>(*m_prefs, *m_countdown);
+    m_sheet = std::make_unique<SettingsSheet>(
+        *m_prefs, *m_countdown,
+        SettingsSheet::Hooks{[this] { m_window->openSettingsView(); },
+                             [this] { m_window->closeSettingsView(); }, [this] { savePrefs(); }});
+    connect(m_sheet.get(), &SettingsSheet::openChanged, this, &Overlay::settingsOpenChanged);
+    // Ending the program with the sheet open keeps what was set in it; on a
+    // session end this is the last thing that runs.
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, m_sheet.get(), &SettingsSheet::saveBeforeExit);
 }
 
 Overlay::~Overlay() = default;
@@ -79,6 +89,7 @@ void Overlay::startUp()
     m_face->applyColorMode();
     m_face->applyBg();
     m_countdown->resetRemainingToTotal();
+    m_sheet->startUp();
     applySticky();
     m_countdown->render();
     winCall(m_host, this, [](WindowHost &h) {
@@ -94,10 +105,7 @@ void Overlay::savePrefs()
 
 void Overlay::openSettings()
 {
-    if (m_settingsOpen)
-        return;
-    m_settingsOpen = true;
-    emit settingsOpenChanged();
+    m_sheet->openSettings();
 }
 
 void Overlay::pinClicked()
@@ -114,10 +122,7 @@ void Overlay::applySticky()
 
 void Overlay::closeSettings()
 {
-    if (!m_settingsOpen)
-        return;
-    m_settingsOpen = false;
-    emit settingsOpenChanged();
+    m_sheet->closeSettings();
 }
 
 } // namespace quelvaro

@@ -10,6 +10,7 @@
 #include "Face.h"
 #include "Preferences.h"
 #include "WindowActions.h"
+#include "settings/SettingsSheet.h"
 
 #include <memory>
 
@@ -38,6 +39,7 @@ class Overlay : public QObject
     Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT)
     Q_PROPERTY(quelvaro::Controls *controls READ controls CONSTANT)
     Q_PROPERTY(quelvaro::Face *face READ face CONSTANT)
+    Q_PROPERTY(quelvaro::SettingsSheet *sheet READ sheet CONSTANT)
     Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged)
 
 public:
@@ -68,7 +70,8 @@ public:
     WindowActions *window() const { return m_window.get(); }
     Controls *controls() const { return m_controls.get(); }
     Face *face() const { return m_face.get(); }
-    bool settingsOpen() const { return m_settingsOpen; }
+    SettingsSheet *sheet() const { return m_sheet.get(); }
+    bool settingsOpen() const { return m_sheet->isOpen(); }
     WindowHost *host() const { return m_host; }
 
     // The view's start-up sequence: state, first render, then show and focus.
@@ -97,7 +100,7 @@ private:
     std::unique_ptr<WindowActions> m_window;
     std::unique_ptr<Controls> m_controls;
     std::unique_ptr<Face> m_face;
-    bool m_settingsOpen = false;
+    std::unique_ptr<SettingsSheet> m_sheet;
     bool m_started = false;
 };
 

@@ -37,4 +37,8 @@ void WindowActions::closeWindow()
     winCall(m_host, this, [](WindowHost &h) { return h.closeWindow(); });
 }
 
+void WindowActions::openSettingsView() {}
+
+void WindowActions::closeSettingsView() {}
+
 } // namespace quelvaro

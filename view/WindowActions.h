@@ -23,6 +23,9 @@ public:
     Q_INVOKABLE void toggleMaximize();
     Q_INVOKABLE void minimizeWindow();
     Q_INVOKABLE void closeWindow();
+    // The window around the settings sheet: enlarged while it is open.
+    void openSettingsView();
+    void closeSettingsView();
 
 signals:
     // Every request as the view made it, whether or not a host takes it.

@@ -21,6 +21,11 @@ bool ViewRig::load(const Options &options)
 {
     reset();
     m_clock = std::make_unique<FakeClock>();
+    CuePlayer *cues = options.cues ? options.cues : &m_silence;
+    if (options.recordCues) {
+        m_recorder = std::make_unique<RecordingCues>(*m_clock);
+        cues = m_recorder.get();
+    }
     m_window = shell::createMainWindow();
     if (!m_window) {
         m_error = QStringLiteral("the main window cannot be created");
@@ -28,8 +33,7 @@ bool ViewRig::load(const Options &options)
     }
     if (options.withHost)
         m_host = std::make_unique<WindowHost>(*m_window);
-    Overlay::installBridge({m_host.get(), m_clock.get(), options.cues ? options.cues : &m_silence,
-                            options.store});
+    Overlay::installBridge({m_host.get(), m_clock.get(), cues, options.store});
     m_engine = std::make_unique<QQmlEngine>();
     m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage());
     if (!m_view.root) {
@@ -49,6 +53,7 @@ void ViewRig::reset()
     m_engine.reset();
     m_host.reset();
     m_window.reset();
+    m_recorder.reset();
     m_clock.reset();
     m_error.clear();
     Overlay::installBridge({});

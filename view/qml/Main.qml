@@ -185,7 +185,8 @@ Item {
         objectName: "dockLayer"
         z: 5
         anchors.fill: parent
-        enabled: app.hovered
+        // Under the open sheet it takes neither the pointer nor the focus.
+        enabled: app.hovered && !Overlay.settingsOpen
         opacity: app.hovered ? 1 : 0
         transform: Translate {
             y: app.hovered ? 0 : Theme.dockRise
@@ -238,13 +239,10 @@ Item {
         }
     }
 
-    // Level 10: the settings sheet (`settings`) goes in here, shown while open.
-    Item {
-        id: settingsLayer
-        objectName: "settingsLayer"
+    // Level 10: the settings sheet (`settings`), drawn only while open.
+    Settings {
         z: 10
         anchors.fill: parent
-        visible: Overlay.settingsOpen
     }
 
     Component.onCompleted: Overlay.startUp()
