@@ -58,8 +58,8 @@ static void BM_TickSteady(benchmark::State &state)
         cd.tick();
         benchmark::ClobberMemory();
     }
-    state.counters["allocs/tick"] = benchmark::Counter(double(allocations.load() - before),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocs/tick"] =
+        benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TickSteady);
 
@@ -78,8 +78,8 @@ static void BM_TickWarningZone(benchmark::State &state)
     const long before = allocations.load();
     for (auto _ : state)
         clock.advance(Countdown::TickIntervalMs);
-    state.counters["allocs/tick"] = benchmark::Counter(double(allocations.load() - before),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocs/tick"] =
+        benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TickWarningZone);
 

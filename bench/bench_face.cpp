@@ -60,7 +60,8 @@ int main(int argc, char *argv[])
     QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { ++frames; });
 
     const auto api = window->rendererInterface()->graphicsApi();
-    std::printf("renderer: %s\n", api == QSGRendererInterface::Software ? "software" : "OpenGL (RHI)");
+    std::printf("renderer: %s\n",
+                api == QSGRendererInterface::Software ? "software" : "OpenGL (RHI)");
     std::printf("%-16s %8s %10s %12s %10s\n", "phase", "frames", "frames/s", "CPU ms/s", "blurs");
 
     const auto measure = [&](const char *name) {

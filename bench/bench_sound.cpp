@@ -22,7 +22,8 @@ void scheduleHeaviest(ToneMixer &mixer)
     const double now = mixer.clock();
     for (int i = 0; i < 3; ++i) {
         cue.push_back({ToneCuePlayer::AlarmHighHz, now + 0.45 * i, ToneCuePlayer::AlarmHighDur});
-        cue.push_back({ToneCuePlayer::AlarmLowHz, now + 0.45 * i + 0.22, ToneCuePlayer::AlarmLowDur});
+        cue.push_back(
+            {ToneCuePlayer::AlarmLowHz, now + 0.45 * i + 0.22, ToneCuePlayer::AlarmLowDur});
     }
     for (int i = 0; i < 3; ++i)
         cue.push_back({ToneCuePlayer::RemindHz, now + 0.22 * i, ToneCuePlayer::RemindDur});
@@ -44,7 +45,8 @@ static void BM_MixHeaviestOverlap(benchmark::State &state)
             mixer.render(out.data(), Period);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["audio_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["audio_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixHeaviestOverlap)->Unit(benchmark::kMicrosecond);
 
@@ -58,7 +60,8 @@ static void BM_MixSilence(benchmark::State &state)
             mixer.render(out.data(), Period);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["audio_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["audio_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixSilence)->Unit(benchmark::kMicrosecond);
 

@@ -42,7 +42,11 @@ int main(int argc, char **argv)
 
     QProcess recorder;
     QByteArray raw;
-    struct Chunk { double arrivalS; size_t endSample; };
+    struct Chunk
+    {
+        double arrivalS;
+        size_t endSample;
+    };
     std::vector<Chunk> chunks;
     QObject::connect(&recorder, &QProcess::readyReadStandardOutput, [&] {
         raw += recorder.readAllStandardOutput();
@@ -112,7 +116,7 @@ int main(int argc, char **argv)
     std::sort(latencies.begin(), latencies.end());
     std::printf("sink buffer %d ms (%d frames at %d Hz); %zu cues\n", SinkAudioOutput::BufferMs,
                 output->bufferFrames(), output->sampleRate(), latencies.size());
-    std::printf("call to first sample: min %.1f ms, median %.1f ms, max %.1f ms\n", latencies.front(),
-                latencies[latencies.size() / 2], latencies.back());
+    std::printf("call to first sample: min %.1f ms, median %.1f ms, max %.1f ms\n",
+                latencies.front(), latencies[latencies.size() / 2], latencies.back());
     return 0;
 }

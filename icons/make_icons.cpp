@@ -55,8 +55,14 @@ QByteArray png(const QImage &image)
 QByteArray ico(const QList<QImage> &images)
 {
     QByteArray out;
-    auto u16 = [&out](quint16 v) { v = qToLittleEndian(v); out.append(reinterpret_cast<const char *>(&v), 2); };
-    auto u32 = [&out](quint32 v) { v = qToLittleEndian(v); out.append(reinterpret_cast<const char *>(&v), 4); };
+    auto u16 = [&out](quint16 v) {
+        v = qToLittleEndian(v);
+        out.append(reinterpret_cast<const char *>(&v), 2);
+    };
+    auto u32 = [&out](quint32 v) {
+        v = qToLittleEndian(v);
+        out.append(reinterpret_cast<const char *>(&v), 4);
+    };
     QList<QByteArray> blobs;
     for (const QImage &image : images)
         blobs << png(image);
@@ -96,10 +102,10 @@ int main(int argc, char *argv[])
     QList<QImage> sizes;
     for (int side : {16, 24, 32, 48, 64, 128, 256})
         sizes << drawIcon(side);
-    bool ok = write(dir.filePath("32x32.png"), png(drawIcon(32)))
-        && write(dir.filePath("128x128.png"), png(drawIcon(128)))
-        && write(dir.filePath("128x128@2x.png"), png(drawIcon(256)))
-        && write(dir.filePath("16x16.png"), png(drawIcon(16)))
-        && write(dir.filePath("icon.ico"), ico(sizes));
+    bool ok = write(dir.filePath("32x32.png"), png(drawIcon(32))) &&
+              write(dir.filePath("128x128.png"), png(drawIcon(128))) &&
+              write(dir.filePath("128x128@2x.png"), png(drawIcon(256))) &&
+              write(dir.filePath("16x16.png"), png(drawIcon(16))) &&
+              write(dir.filePath("icon.ico"), ico(sizes));
     return ok ? 0 : 1;
 }

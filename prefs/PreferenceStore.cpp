@@ -36,7 +36,8 @@ QString textOf(const QVariant &value)
     case QMetaType::QByteArray:
         return QStringLiteral("@ByteArray(%1)").arg(QString::fromUtf8(value.toByteArray()));
     default:
-        return QLatin1Char('@') + QString::fromLatin1(value.isValid() ? value.typeName() : "Invalid");
+        return QLatin1Char('@') +
+               QString::fromLatin1(value.isValid() ? value.typeName() : "Invalid");
     }
 }
 
@@ -50,8 +51,8 @@ bool hasEntries(const QString &path)
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &raw : lines) {
         const QByteArray line = raw.trimmed();
-        if (!line.isEmpty() && !line.startsWith(';') && !line.startsWith('#')
-            && !line.startsWith('['))
+        if (!line.isEmpty() && !line.startsWith(';') && !line.startsWith('#') &&
+            !line.startsWith('['))
             return true;
     }
     return false;
@@ -68,8 +69,9 @@ QString IniPreferenceStore::defaultFilePath(const QString &applicationId)
     // the settings file itself: QSettings caches what it read, and a later
     // open of an unchanged damaged file would no longer report the damage.
     const QSettings probe(QSettings::IniFormat, QSettings::UserScope, applicationId);
-    return QFileInfo(probe.fileName()).dir().filePath(applicationId
-                                                       + QStringLiteral("/preferences.ini"));
+    return QFileInfo(probe.fileName())
+        .dir()
+        .filePath(applicationId + QStringLiteral("/preferences.ini"));
 }
 
 PreferenceStore::LoadResult IniPreferenceStore::load()
@@ -131,7 +133,8 @@ QString IniPreferenceStore::commit()
             if (!written)
                 break;
             const QVariant stored = check.value(key);
-            written = stored.typeId() == QMetaType::QString && stored.toString() == m_texts.value(key);
+            written =
+                stored.typeId() == QMetaType::QString && stored.toString() == m_texts.value(key);
         }
         if (written)
             after = QSettings::NoError;

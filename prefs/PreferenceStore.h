@@ -15,7 +15,12 @@ class PreferenceStore
 public:
     struct LoadResult
     {
-        enum Kind { Ready, Missing, Failed };
+        enum Kind
+        {
+            Ready,
+            Missing,
+            Failed
+        };
         Kind kind = Ready;
         QString problem; // for Missing and Failed
     };

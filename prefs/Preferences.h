@@ -19,8 +19,10 @@ class Preferences : public QObject
     Q_PROPERTY(bool sticky READ sticky WRITE setSticky NOTIFY stickyChanged)
     Q_PROPERTY(bool overtime READ overtime WRITE setOvertime NOTIFY overtimeChanged)
     Q_PROPERTY(bool otRemind READ otRemind WRITE setOtRemind NOTIFY otRemindChanged)
-    Q_PROPERTY(int otRemindBeeps READ otRemindBeeps WRITE setOtRemindBeeps NOTIFY otRemindBeepsChanged)
-    Q_PROPERTY(int otRemindEvery READ otRemindEvery WRITE setOtRemindEvery NOTIFY otRemindEveryChanged)
+    Q_PROPERTY(
+        int otRemindBeeps READ otRemindBeeps WRITE setOtRemindBeeps NOTIFY otRemindBeepsChanged)
+    Q_PROPERTY(
+        int otRemindEvery READ otRemindEvery WRITE setOtRemindEvery NOTIFY otRemindEveryChanged)
 
 public:
     static constexpr qint64 DefaultTotalSec = 600;

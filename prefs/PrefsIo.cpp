@@ -27,8 +27,7 @@ const QString otRemindEvery = QStringLiteral("otRemindEvery");
 } // namespace key
 
 template <typename Setter>
-void readInt(const PreferenceStore &store, const QString &name, qint64 min, qint64 max,
-             Setter set)
+void readInt(const PreferenceStore &store, const QString &name, qint64 min, qint64 max, Setter set)
 {
     if (const auto text = store.get(name)) {
         if (const auto value = storedText::readInteger(*text, min, max))

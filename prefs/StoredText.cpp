@@ -57,10 +57,11 @@ std::optional<LeadingInteger> readLeadingInteger(QStringView text)
     LeadingInteger out;
     out.overflow = overflow;
     if (overflow)
-        out.value = negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        out.value =
+            negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     else if (negative)
-        out.value = magnitude == maxPositive + 1 ? std::numeric_limits<qint64>::min()
-                                                 : -qint64(magnitude);
+        out.value =
+            magnitude == maxPositive + 1 ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
     else
         out.value = qint64(magnitude);
     return out;

@@ -58,8 +58,8 @@ bool isClickable(const QQuickItem *item)
         return true;
     // By type: the Controls (buttons, fields, sliders, lists, labels), the
     // plain text inputs and the areas that handle clicks themselves.
-    for (const char *type : {"QQuickControl", "QQuickTextInput", "QQuickTextEdit", "QQuickLabel",
-                             "QQuickMouseArea"})
+    for (const char *type :
+         {"QQuickControl", "QQuickTextInput", "QQuickTextEdit", "QQuickLabel", "QQuickMouseArea"})
         if (item->inherits(type))
             return true;
     return false;
@@ -78,8 +78,8 @@ QQuickItem *pressedItem(QQuickItem *root, QPointF scenePos)
             return hit;
     // Items that take no pointer input (layers, overlays that let the pointer
     // through) are not pressed themselves; what lies beneath them is.
-    const bool takesPresses = root->acceptedMouseButtons() != Qt::NoButton
-                              || dragMarkOf(root) != DragMark::None || isClickable(root);
+    const bool takesPresses = root->acceptedMouseButtons() != Qt::NoButton ||
+                              dragMarkOf(root) != DragMark::None || isClickable(root);
     return takesPresses && root->contains(root->mapFromScene(scenePos)) ? root : nullptr;
 }
 
@@ -96,8 +96,8 @@ int ClickCounter::press(Qt::MouseButton button, QPointF globalPos, quint64 times
     const QStyleHints *hints = QGuiApplication::styleHints();
     const QPointF d = globalPos - m_pos;
     const bool near = std::max(std::abs(d.x()), std::abs(d.y())) <= hints->startDragDistance();
-    const bool soon = timestampMs >= m_time
-                      && timestampMs - m_time <= quint64(hints->mouseDoubleClickInterval());
+    const bool soon =
+        timestampMs >= m_time && timestampMs - m_time <= quint64(hints->mouseDoubleClickInterval());
     m_count = (button == m_button && near && soon && m_count > 0) ? m_count + 1 : 1;
     m_button = button;
     m_pos = globalPos;
@@ -117,7 +117,8 @@ bool DragRegionHandler::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         m_taken.sync(*mouse);
-        const int count = m_clicks.press(mouse->button(), mouse->globalPosition(), mouse->timestamp());
+        const int count =
+            m_clicks.press(mouse->button(), mouse->globalPosition(), mouse->timestamp());
         auto *quick = qobject_cast<QQuickWindow *>(&m_window);
         if (!quick)
             return false;
@@ -128,7 +129,8 @@ bool DragRegionHandler::eventFilter(QObject *watched, QEvent *event)
             return false;
         // A drag: the view sees neither this press nor its release.
         m_taken.take(mouse->button());
-        QFuture<void> done = action == PressAction::Move ? m_host.beginMove() : m_host.toggleMaximize();
+        QFuture<void> done =
+            action == PressAction::Move ? m_host.beginMove() : m_host.toggleMaximize();
         done.onFailed(this, [](const WindowOpError &error) {
             qWarning().noquote() << "drag region:" << error.text();
         });

@@ -18,7 +18,13 @@ class WindowHost;
 
 // A view item's drag mark. Self counts for presses on the item itself,
 // Subtree for presses anywhere inside it, Blocked stops the search.
-enum class DragMark { None, Self, Subtree, Blocked };
+enum class DragMark
+{
+    None,
+    Self,
+    Subtree,
+    Blocked
+};
 
 void setDragMark(QQuickItem *item, DragMark mark);
 DragMark dragMarkOf(const QQuickItem *item);
@@ -30,7 +36,12 @@ struct PressLink
     bool clickable = false;
 };
 
-enum class PressAction { None, Move, ToggleMaximize };
+enum class PressAction
+{
+    None,
+    Move,
+    ToggleMaximize
+};
 
 // The drag decision for a press: `chain` starts at the pressed item and
 // goes outwards through its ancestors.

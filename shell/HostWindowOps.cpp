@@ -84,7 +84,8 @@ void HostWindowOps::setLogicalMinSize(double width, double height)
     // Qt holds the minimum in its own logical pixels; round up so the
     // window never gets smaller than asked.
     const double toQt = m_platform.scaleFactor() / m_window.devicePixelRatio();
-    m_window.setMinimumSize(QSize(int(std::ceil(width * toQt - 1e-9)), int(std::ceil(height * toQt - 1e-9))));
+    m_window.setMinimumSize(
+        QSize(int(std::ceil(width * toQt - 1e-9)), int(std::ceil(height * toQt - 1e-9))));
 }
 
 void HostWindowOps::setLogicalPosition(double x, double y)

@@ -12,7 +12,10 @@ class PlatformWindow;
 class HostWindowOps final : public WindowOps
 {
 public:
-    HostWindowOps(QWindow &window, PlatformWindow &platform) : m_window(window), m_platform(platform) {}
+    HostWindowOps(QWindow &window, PlatformWindow &platform)
+        : m_window(window), m_platform(platform)
+    {
+    }
 
     void setTopmost(bool on) override;
     void beginMove() override;

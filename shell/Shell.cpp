@@ -78,8 +78,8 @@ void configureApplication(QGuiApplication &app)
     app.setQuitOnLastWindowClosed(true);
 
     QIcon icon;
-    for (const char *file :
-         {":/icons/16x16.png", ":/icons/32x32.png", ":/icons/128x128.png", ":/icons/128x128@2x.png"})
+    for (const char *file : {":/icons/16x16.png", ":/icons/32x32.png", ":/icons/128x128.png",
+                             ":/icons/128x128@2x.png"})
         icon.addFile(QString::fromLatin1(file));
     app.setWindowIcon(icon);
 }
@@ -90,9 +90,9 @@ std::unique_ptr<QQuickWindow> createMainWindow()
     window->setObjectName(QString::fromLatin1(identity::MainWindowLabel));
     window->setTitle(QString::fromLatin1(identity::MainWindowTitle));
     // No maximize button hint: the system maximize command stays disabled.
-    window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint
-                     | Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint
-                     | Qt::WindowCloseButtonHint);
+    window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint |
+                     Qt::WindowStaysOnTopHint | Qt::WindowMinimizeButtonHint |
+                     Qt::WindowCloseButtonHint);
     window->setColor(Qt::transparent);
     window->resize(WindowSize);
     window->setMinimumSize(MinimumWindowSize);
@@ -105,8 +105,8 @@ LoadedView loadView(QQmlEngine &engine, QQuickWindow &window, const QUrl &startP
     LoadedView result;
     QQmlComponent component(&engine, startPage, QQmlComponent::PreferSynchronous);
     if (component.isError() || !component.isReady()) {
-        result.error = QStringLiteral("the view cannot be loaded: %1")
-                           .arg(component.errorString().trimmed());
+        result.error =
+            QStringLiteral("the view cannot be loaded: %1").arg(component.errorString().trimmed());
         return result;
     }
     std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));

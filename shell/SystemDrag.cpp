@@ -15,8 +15,8 @@ class PointerFollower final : public QObject
 {
 public:
     PointerFollower(QWindow &window, Qt::Edges edges)
-        : QObject(&window), m_window(&window), m_edges(edges), m_start(QCursor::pos(&*window.screen())),
-          m_geometry(window.geometry())
+        : QObject(&window), m_window(&window), m_edges(edges),
+          m_start(QCursor::pos(&*window.screen())), m_geometry(window.geometry())
     {
         qGuiApp->installEventFilter(this);
     }

@@ -19,9 +19,8 @@ double number(const QVariantList &args, qsizetype i, const QString &operation)
     bool ok = false;
     const double value = i < args.size() ? args.at(i).toDouble(&ok) : 0.0;
     if (!ok || !std::isfinite(value))
-        throw WindowOpError(QStringLiteral("%1: argument %2 is not a finite number")
-                                .arg(operation)
-                                .arg(i + 1));
+        throw WindowOpError(
+            QStringLiteral("%1: argument %2 is not a finite number").arg(operation).arg(i + 1));
     return value;
 }
 
@@ -37,8 +36,7 @@ void expectArgs(const QVariantList &args, qsizetype count, const QString &operat
 } // namespace
 
 WindowHost::WindowHost(QWindow &window, QObject *parent)
-    : QObject(parent),
-      m_platform(createPlatformWindow(window)),
+    : QObject(parent), m_platform(createPlatformWindow(window)),
       m_label(QString::fromLatin1(identity::MainWindowLabel)),
       m_allowed(AllowList::grantedTo(m_label))
 {
@@ -93,12 +91,30 @@ void WindowHost::offerOperations()
         ops.beginResize(*edge);
         return QVariant();
     });
-    noArgs("beginMove", [&ops] { ops.beginMove(); return QVariant(); });
-    noArgs("toggleMaximize", [&ops] { ops.toggleMaximize(); return QVariant(); });
-    noArgs("minimizeWindow", [&ops] { ops.minimizeWindow(); return QVariant(); });
-    noArgs("closeWindow", [&ops] { ops.closeWindow(); return QVariant(); });
-    noArgs("showWindow", [&ops] { ops.showWindow(); return QVariant(); });
-    noArgs("focusWindow", [&ops] { ops.focusWindow(); return QVariant(); });
+    noArgs("beginMove", [&ops] {
+        ops.beginMove();
+        return QVariant();
+    });
+    noArgs("toggleMaximize", [&ops] {
+        ops.toggleMaximize();
+        return QVariant();
+    });
+    noArgs("minimizeWindow", [&ops] {
+        ops.minimizeWindow();
+        return QVariant();
+    });
+    noArgs("closeWindow", [&ops] {
+        ops.closeWindow();
+        return QVariant();
+    });
+    noArgs("showWindow", [&ops] {
+        ops.showWindow();
+        return QVariant();
+    });
+    noArgs("focusWindow", [&ops] {
+        ops.focusWindow();
+        return QVariant();
+    });
     pair("setLogicalSize", [&ops](double w, double h) { ops.setLogicalSize(w, h); });
     pair("setLogicalMinSize", [&ops](double w, double h) { ops.setLogicalMinSize(w, h); });
     pair("setLogicalPosition", [&ops](double x, double y) { ops.setLogicalPosition(x, y); });
@@ -115,7 +131,8 @@ QFuture<QVariant> WindowHost::request(const QString &operation, const QVariantLi
 {
     Pending pending;
     if (!m_allowed.allows(operation)) {
-        const QString text = QStringLiteral("window.%1 not allowed for window \"%2\"").arg(operation, m_label);
+        const QString text =
+            QStringLiteral("window.%1 not allowed for window \"%2\"").arg(operation, m_label);
         pending.run = [text]() -> QVariant { throw WindowOpError(text); };
     } else if (auto handler = m_offered.constFind(operation); handler == m_offered.constEnd()) {
         const QString text = QStringLiteral("window.%1 not found").arg(operation);
@@ -160,18 +177,42 @@ QFuture<void> WindowHost::requestVoid(const QString &operation, const QVariantLi
     return request(operation, args).then([](const QVariant &) {});
 }
 
-QFuture<void> WindowHost::setTopmost(bool on) { return requestVoid(QStringLiteral("setTopmost"), {on}); }
-QFuture<void> WindowHost::beginMove() { return requestVoid(QStringLiteral("beginMove")); }
-QFuture<void> WindowHost::beginResize(ResizeEdge edge) { return beginResize(toString(edge)); }
+QFuture<void> WindowHost::setTopmost(bool on)
+{
+    return requestVoid(QStringLiteral("setTopmost"), {on});
+}
+QFuture<void> WindowHost::beginMove()
+{
+    return requestVoid(QStringLiteral("beginMove"));
+}
+QFuture<void> WindowHost::beginResize(ResizeEdge edge)
+{
+    return beginResize(toString(edge));
+}
 QFuture<void> WindowHost::beginResize(const QString &edge)
 {
     return requestVoid(QStringLiteral("beginResize"), {edge});
 }
-QFuture<void> WindowHost::toggleMaximize() { return requestVoid(QStringLiteral("toggleMaximize")); }
-QFuture<void> WindowHost::minimizeWindow() { return requestVoid(QStringLiteral("minimizeWindow")); }
-QFuture<void> WindowHost::closeWindow() { return requestVoid(QStringLiteral("closeWindow")); }
-QFuture<void> WindowHost::showWindow() { return requestVoid(QStringLiteral("showWindow")); }
-QFuture<void> WindowHost::focusWindow() { return requestVoid(QStringLiteral("focusWindow")); }
+QFuture<void> WindowHost::toggleMaximize()
+{
+    return requestVoid(QStringLiteral("toggleMaximize"));
+}
+QFuture<void> WindowHost::minimizeWindow()
+{
+    return requestVoid(QStringLiteral("minimizeWindow"));
+}
+QFuture<void> WindowHost::closeWindow()
+{
+    return requestVoid(QStringLiteral("closeWindow"));
+}
+QFuture<void> WindowHost::showWindow()
+{
+    return requestVoid(QStringLiteral("showWindow"));
+}
+QFuture<void> WindowHost::focusWindow()
+{
+    return requestVoid(QStringLiteral("focusWindow"));
+}
 
 QFuture<void> WindowHost::setLogicalSize(double width, double height)
 {
@@ -190,17 +231,23 @@ QFuture<void> WindowHost::setLogicalPosition(double x, double y)
 
 QFuture<QPoint> WindowHost::getOuterPosition()
 {
-    return request(QStringLiteral("getOuterPosition")).then([](const QVariant &v) { return v.toPoint(); });
+    return request(QStringLiteral("getOuterPosition")).then([](const QVariant &v) {
+        return v.toPoint();
+    });
 }
 
 QFuture<QSize> WindowHost::getOuterSize()
 {
-    return request(QStringLiteral("getOuterSize")).then([](const QVariant &v) { return v.toSize(); });
+    return request(QStringLiteral("getOuterSize")).then([](const QVariant &v) {
+        return v.toSize();
+    });
 }
 
 QFuture<double> WindowHost::getScaleFactor()
 {
-    return request(QStringLiteral("getScaleFactor")).then([](const QVariant &v) { return v.toDouble(); });
+    return request(QStringLiteral("getScaleFactor")).then([](const QVariant &v) {
+        return v.toDouble();
+    });
 }
 
 QFuture<std::optional<MonitorInfo>> WindowHost::getPrimaryMonitor()

@@ -35,7 +35,8 @@ public:
     // resize band and drag regions.
     explicit WindowHost(QWindow &window, QObject *parent = nullptr);
     // A host over any operations (tests), for the window labelled `windowLabel`.
-    WindowHost(std::unique_ptr<WindowOps> ops, const QString &windowLabel, QObject *parent = nullptr);
+    WindowHost(std::unique_ptr<WindowOps> ops, const QString &windowLabel,
+               QObject *parent = nullptr);
     ~WindowHost() override;
 
     // The one path every request takes, by operation name.

@@ -37,14 +37,22 @@ std::optional<ResizeEdge> resizeEdgeFromString(const QString &name)
 Qt::Edges toQtEdges(ResizeEdge edge)
 {
     switch (edge) {
-    case ResizeEdge::North: return Qt::TopEdge;
-    case ResizeEdge::South: return Qt::BottomEdge;
-    case ResizeEdge::East: return Qt::RightEdge;
-    case ResizeEdge::West: return Qt::LeftEdge;
-    case ResizeEdge::NorthEast: return Qt::TopEdge | Qt::RightEdge;
-    case ResizeEdge::NorthWest: return Qt::TopEdge | Qt::LeftEdge;
-    case ResizeEdge::SouthEast: return Qt::BottomEdge | Qt::RightEdge;
-    case ResizeEdge::SouthWest: return Qt::BottomEdge | Qt::LeftEdge;
+    case ResizeEdge::North:
+        return Qt::TopEdge;
+    case ResizeEdge::South:
+        return Qt::BottomEdge;
+    case ResizeEdge::East:
+        return Qt::RightEdge;
+    case ResizeEdge::West:
+        return Qt::LeftEdge;
+    case ResizeEdge::NorthEast:
+        return Qt::TopEdge | Qt::RightEdge;
+    case ResizeEdge::NorthWest:
+        return Qt::TopEdge | Qt::LeftEdge;
+    case ResizeEdge::SouthEast:
+        return Qt::BottomEdge | Qt::RightEdge;
+    case ResizeEdge::SouthWest:
+        return Qt::BottomEdge | Qt::LeftEdge;
     }
     return {};
 }

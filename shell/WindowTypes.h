@@ -11,7 +11,17 @@
 namespace quelvaro {
 
 // An edge or corner of the window, named as the view names it.
-enum class ResizeEdge { North, South, East, West, NorthEast, NorthWest, SouthEast, SouthWest };
+enum class ResizeEdge
+{
+    North,
+    South,
+    East,
+    West,
+    NorthEast,
+    NorthWest,
+    SouthEast,
+    SouthWest
+};
 
 QString toString(ResizeEdge edge);
 std::optional<ResizeEdge> resizeEdgeFromString(const QString &name);

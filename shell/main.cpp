@@ -17,10 +17,9 @@ int main(int argc, char *argv[])
     {
         QGuiApplication app(qtArgc, argv);
         quelvaro::shell::configureApplication(app);
-        status = quelvaro::shell::run(app, quelvaro::Overlay::startPage(),
-                                      [](quelvaro::WindowHost *host) {
-                                          quelvaro::Overlay::installHost(host);
-                                      });
+        status = quelvaro::shell::run(
+            app, quelvaro::Overlay::startPage(),
+            [](quelvaro::WindowHost *host) { quelvaro::Overlay::installHost(host); });
     }
     quelvaro::exitSkippingLibraryTeardown(status);
 }

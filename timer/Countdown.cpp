@@ -231,8 +231,8 @@ void Countdown::updateText()
 
 void Countdown::updateColor()
 {
-    const auto override = warningColor(m_remaining, m_prefs.totalSec(), m_prefs.warnPercent(),
-                                       m_prefs.colorMode());
+    const auto override =
+        warningColor(m_remaining, m_prefs.totalSec(), m_prefs.warnPercent(), m_prefs.colorMode());
     const Rgb rgb = override.value_or(modeDigitColor(m_prefs.colorMode()));
     const QColor color(rgb.r, rgb.g, rgb.b);
     if (color == m_digitColor && override.has_value() == m_hasOverride)

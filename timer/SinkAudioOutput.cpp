@@ -166,7 +166,8 @@ public:
 
         m_sink = new QAudioSink(m_device, format, this);
         m_sink->setBufferSize(format.bytesForDuration(SinkAudioOutput::BufferMs * 1000));
-        QObject::connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State) { watch(); });
+        QObject::connect(m_sink, &QAudioSink::stateChanged, this,
+                         [this](QAudio::State) { watch(); });
 
         m_shared->rate.store(format.sampleRate());
         m_sink->start(m_source);
@@ -243,7 +244,8 @@ SinkAudioOutput::SinkAudioOutput(const QAudioDevice &device)
     QObject::connect(&m_thread, &QThread::finished, m_engine, &QObject::deleteLater);
     m_thread.start(QThread::TimeCriticalPriority);
     // Opening talks to the audio server: done on the audio thread, not here.
-    QMetaObject::invokeMethod(m_engine, [e = m_engine] { e->open(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_engine, [e = m_engine] { e->open(); }, Qt::QueuedConnection);
 }
 
 SinkAudioOutput::~SinkAudioOutput()
@@ -268,7 +270,8 @@ bool SinkAudioOutput::suspended() const
 
 void SinkAudioOutput::resume()
 {
-    QMetaObject::invokeMethod(m_engine, [e = m_engine] { e->resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_engine, [e = m_engine] { e->resume(); }, Qt::QueuedConnection);
 }
 
 QString SinkAudioOutput::failure() const

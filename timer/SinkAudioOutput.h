@@ -13,7 +13,7 @@ namespace quelvaro {
 namespace sound {
 struct Shared;
 class Engine;
-}
+} // namespace sound
 
 // The real output: the mixer rendered into a QAudioSink in pull mode on a
 // thread of its own, so a busy UI thread never delays a tone. The UI thread

@@ -89,7 +89,8 @@ void ToneMixer::render(float *out, int frames)
             } else if (double(k) < attackFrames + decayFrames) {
                 segEnd = std::min<std::int64_t>(
                     kEnd, std::int64_t(std::ceil(attackFrames + decayFrames)));
-                g = PeakGain * std::pow(FloorGain / PeakGain, (double(k) - attackFrames) / decayFrames);
+                g = PeakGain *
+                    std::pow(FloorGain / PeakGain, (double(k) - attackFrames) / decayFrames);
                 step = decayStep;
             } else {
                 segEnd = kEnd;

@@ -182,8 +182,9 @@ QImage BoxShadow::render(QSizeF box, double scale) const
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const double a = std::clamp(mask[size_t(y) * width + x] * alpha, 0.0, 1.0);
-            line[x] = qRgba(int(std::lround(m_color.red() * a)), int(std::lround(m_color.green() * a)),
-                            int(std::lround(m_color.blue() * a)), int(std::lround(255 * a)));
+            line[x] =
+                qRgba(int(std::lround(m_color.red() * a)), int(std::lround(m_color.green() * a)),
+                      int(std::lround(m_color.blue() * a)), int(std::lround(255 * a)));
         }
     }
     // The shadow lies only outside the box, so a translucent box does not show it.

@@ -18,7 +18,13 @@ class DragRegion : public QObject
     QML_ATTACHED(DragRegion)
     Q_PROPERTY(Mark mark READ mark WRITE setMark NOTIFY markChanged)
 public:
-    enum Mark { None, Self, Subtree, Blocked };
+    enum Mark
+    {
+        None,
+        Self,
+        Subtree,
+        Blocked
+    };
     Q_ENUM(Mark)
 
     explicit DragRegion(QObject *parent = nullptr);

@@ -32,7 +32,11 @@ class FaceText : public QQuickItem
     Q_PROPERTY(int blurCount READ blurCount NOTIFY blurCountChanged)
 
 public:
-    enum Stack { Display, Ui };
+    enum Stack
+    {
+        Display,
+        Ui
+    };
     Q_ENUM(Stack)
 
     explicit FaceText(QQuickItem *parent = nullptr);

@@ -28,7 +28,18 @@ class Glyph : public QQuickPaintedItem
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 
 public:
-    enum Shape { None, Minimize, Cross, Pin, Reset, Move, Play, Pause, Sliders };
+    enum Shape
+    {
+        None,
+        Minimize,
+        Cross,
+        Pin,
+        Reset,
+        Move,
+        Play,
+        Pause,
+        Sliders
+    };
     Q_ENUM(Shape)
 
     static constexpr double Units = 24.0;

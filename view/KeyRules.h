@@ -3,7 +3,8 @@
 namespace quelvaro {
 
 // What a key press does to the view, decided before any control sees it.
-enum class KeyAction {
+enum class KeyAction
+{
     Ignore,        // not ours: the key goes on to the focused control
     Escape,        // leave the focused input field, then close the sheet if open
     ToggleRunning, // start or pause; the key's own effect is suppressed

@@ -48,9 +48,9 @@ namespace {
 
 bool isFieldItself(const QQuickItem *item)
 {
-    return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")
-           || item->inherits("QQuickSlider") || item->inherits("QQuickSpinBox")
-           || item->property("inputField").toBool();
+    return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit") ||
+           item->inherits("QQuickSlider") || item->inherits("QQuickSpinBox") ||
+           item->property("inputField").toBool();
 }
 
 // The outermost input field holding `item`: a spin box rather than the text
@@ -98,8 +98,8 @@ bool KeyboardShortcuts::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_watched && m_overlay) {
         if (event->type() == QEvent::KeyPress)
             return handleKeyPress(static_cast<QKeyEvent *>(event));
-        if (event->type() == QEvent::KeyRelease && m_swallowSpaceRelease
-            && isSpaceBar(*static_cast<QKeyEvent *>(event))) {
+        if (event->type() == QEvent::KeyRelease && m_swallowSpaceRelease &&
+            isSpaceBar(*static_cast<QKeyEvent *>(event))) {
             auto *key = static_cast<QKeyEvent *>(event);
             if (!key->isAutoRepeat())
                 m_swallowSpaceRelease = false;

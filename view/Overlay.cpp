@@ -27,8 +27,8 @@ Overlay::Overlay(const Bridge &bridge, QObject *parent)
       m_prefs(std::make_unique<Preferences>())
 {
     if (!m_store) {
-        m_ownStore = std::make_unique<IniPreferenceStore>(IniPreferenceStore::defaultFilePath(
-            QString::fromLatin1(identity::ApplicationId)));
+        m_ownStore = std::make_unique<IniPreferenceStore>(
+            IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
         m_store = m_ownStore.get();
     }
     Clock *clock = bridge.clock;

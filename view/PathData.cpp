@@ -16,8 +16,8 @@ public:
 
     void skipSeparators()
     {
-        while (m_pos < m_text.size()
-               && (m_text[m_pos].isSpace() || m_text[m_pos] == QLatin1Char(',')))
+        while (m_pos < m_text.size() &&
+               (m_text[m_pos].isSpace() || m_text[m_pos] == QLatin1Char(',')))
             ++m_pos;
     }
 
@@ -30,8 +30,8 @@ public:
     bool atCommand()
     {
         skipSeparators();
-        return m_pos < m_text.size() && m_text[m_pos].isLetter()
-               && m_text[m_pos] != QLatin1Char('e') && m_text[m_pos] != QLatin1Char('E');
+        return m_pos < m_text.size() && m_text[m_pos].isLetter() &&
+               m_text[m_pos] != QLatin1Char('e') && m_text[m_pos] != QLatin1Char('E');
     }
 
     QChar takeCommand() { return m_text[m_pos++]; }
@@ -46,8 +46,8 @@ public:
                 ++m_pos;
             return m_pos > from;
         };
-        if (m_pos < m_text.size()
-            && (m_text[m_pos] == QLatin1Char('-') || m_text[m_pos] == QLatin1Char('+')))
+        if (m_pos < m_text.size() &&
+            (m_text[m_pos] == QLatin1Char('-') || m_text[m_pos] == QLatin1Char('+')))
             ++m_pos;
         bool any = digits();
         if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('.')) {
@@ -58,11 +58,11 @@ public:
             m_pos = start;
             return std::nullopt;
         }
-        if (m_pos < m_text.size()
-            && (m_text[m_pos] == QLatin1Char('e') || m_text[m_pos] == QLatin1Char('E'))) {
+        if (m_pos < m_text.size() &&
+            (m_text[m_pos] == QLatin1Char('e') || m_text[m_pos] == QLatin1Char('E'))) {
             const qsizetype mark = m_pos++;
-            if (m_pos < m_text.size()
-                && (m_text[m_pos] == QLatin1Char('-') || m_text[m_pos] == QLatin1Char('+')))
+            if (m_pos < m_text.size() &&
+                (m_text[m_pos] == QLatin1Char('-') || m_text[m_pos] == QLatin1Char('+')))
                 ++m_pos;
             if (!digits())
                 m_pos = mark;
@@ -80,8 +80,8 @@ public:
     std::optional<bool> flag()
     {
         skipSeparators();
-        if (m_pos < m_text.size()
-            && (m_text[m_pos] == QLatin1Char('0') || m_text[m_pos] == QLatin1Char('1')))
+        if (m_pos < m_text.size() &&
+            (m_text[m_pos] == QLatin1Char('0') || m_text[m_pos] == QLatin1Char('1')))
             return m_text[m_pos++] == QLatin1Char('1');
         return std::nullopt;
     }
@@ -129,8 +129,8 @@ void arcTo(QPainterPath &path, QPointF from, double rx, double ry, double rotati
     const double cy = s * cx1 + c * cy1 + (from.y() + to.y()) / 2.0;
 
     const double theta = angleBetween(1.0, 0.0, (x1 - cx1) / rx, (y1 - cy1) / ry);
-    double delta = angleBetween((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx,
-                                (-y1 - cy1) / ry);
+    double delta =
+        angleBetween((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
     if (!sweep && delta > 0)
         delta -= 2 * M_PI;
     else if (sweep && delta < 0)

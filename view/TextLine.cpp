@@ -5,7 +5,8 @@
 namespace quelvaro {
 
 TextLine::TextLine(const QFont &font, qreal spacing, bool tabular)
-    : m_font(font), m_metrics(font), m_size(font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF()),
+    : m_font(font), m_metrics(font),
+      m_size(font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF()),
       m_spacing(spacing * m_size), m_tabular(tabular)
 {
     qreal lo = -1;

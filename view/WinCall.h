@@ -12,10 +12,8 @@
 
 namespace quelvaro {
 
-template <typename F>
-struct FutureValue;
-template <typename T>
-struct FutureValue<QFuture<T>>
+template <typename F> struct FutureValue;
+template <typename T> struct FutureValue<QFuture<T>>
 {
     using type = T;
 };
@@ -28,8 +26,7 @@ void reportWindowOpFailure(const QString &error);
 // future of the last. Without a host nothing runs and the answer is ready at
 // once. A failure anywhere in the body is written as one line and goes no
 // further: the caller sees an empty result and carries on.
-template <typename Body>
-auto winCall(WindowHost *host, QObject *context, Body &&body)
+template <typename Body> auto winCall(WindowHost *host, QObject *context, Body &&body)
 {
     using Future = std::invoke_result_t<Body, WindowHost &>;
     using T = typename FutureValue<std::decay_t<Future>>::type;
@@ -63,8 +60,7 @@ auto winCall(WindowHost *host, QObject *context, Body &&body)
 }
 
 // Chains the next request of a body after `previous`; skipped when it fails.
-template <typename T, typename Next>
-auto andThen(QFuture<T> previous, Next &&next)
+template <typename T, typename Next> auto andThen(QFuture<T> previous, Next &&next)
 {
     return previous.then(std::forward<Next>(next)).unwrap();
 }

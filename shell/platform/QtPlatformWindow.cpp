@@ -66,8 +66,8 @@ std::optional<MonitorInfo> QtPlatformWindow::primaryMonitor() const
         return std::nullopt;
     const double scale = screen->devicePixelRatio();
     const QSizeF size = QSizeF(screen->geometry().size()) * scale;
-    return MonitorInfo{screen->geometry().topLeft(), QSize(qRound(size.width()), qRound(size.height())),
-                       scale};
+    return MonitorInfo{screen->geometry().topLeft(),
+                       QSize(qRound(size.width()), qRound(size.height())), scale};
 }
 
 void QtPlatformWindow::installResizeBand()

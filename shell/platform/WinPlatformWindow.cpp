@@ -57,9 +57,11 @@ public:
         // the flag is kept in step so Qt never undoes it.
         if (m_window.flags().testFlag(Qt::WindowStaysOnTopHint) != on)
             m_window.setFlag(Qt::WindowStaysOnTopHint, on);
-        const bool done = on ? win32::renewTopmost(handleOf(m_window)) : win32::leaveTopmost(handleOf(m_window));
+        const bool done =
+            on ? win32::renewTopmost(handleOf(m_window)) : win32::leaveTopmost(handleOf(m_window));
         if (!done)
-            throw WindowOpError(QStringLiteral("setTopmost: SetWindowPos failed (error %1)").arg(GetLastError()));
+            throw WindowOpError(
+                QStringLiteral("setTopmost: SetWindowPos failed (error %1)").arg(GetLastError()));
     }
 
     void activate() override

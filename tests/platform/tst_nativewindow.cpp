@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <string>
+#include <thread>
 
 using namespace quelvaro::win32;
 
@@ -14,30 +14,32 @@ namespace {
 int failures = 0;
 int checks = 0;
 
-#define CHECK(cond)                                                                        \
-    do {                                                                                   \
-        ++checks;                                                                          \
-        if (!(cond)) {                                                                     \
-            ++failures;                                                                    \
-            std::printf("FAIL %s:%d: %s\n", __func__, __LINE__, #cond);                    \
-        }                                                                                  \
+#define CHECK(cond)                                                                                \
+    do {                                                                                           \
+        ++checks;                                                                                  \
+        if (!(cond)) {                                                                             \
+            ++failures;                                                                            \
+            std::printf("FAIL %s:%d: %s\n", __func__, __LINE__, #cond);                            \
+        }                                                                                          \
     } while (0)
 
-#define CHECK_EQ(a, b)                                                                     \
-    do {                                                                                   \
-        ++checks;                                                                          \
-        const long long va = (long long)(a), vb = (long long)(b);                          \
-        if (va != vb) {                                                                    \
-            ++failures;                                                                    \
-            std::printf("FAIL %s:%d: %s == %s (%lld != %lld)\n", __func__, __LINE__, #a, #b, va, vb); \
-        }                                                                                  \
+#define CHECK_EQ(a, b)                                                                             \
+    do {                                                                                           \
+        ++checks;                                                                                  \
+        const long long va = (long long)(a), vb = (long long)(b);                                  \
+        if (va != vb) {                                                                            \
+            ++failures;                                                                            \
+            std::printf("FAIL %s:%d: %s == %s (%lld != %lld)\n", __func__, __LINE__, #a, #b, va,   \
+                        vb);                                                                       \
+        }                                                                                          \
     } while (0)
 
 LRESULT CALLBACK bandProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCHITTEST) {
         const LRESULT hit = bandHitTest(hwnd, lParam);
-        return hit == HTCLIENT || hit == HTNOWHERE ? DefWindowProcW(hwnd, msg, wParam, lParam) : hit;
+        return hit == HTCLIENT || hit == HTNOWHERE ? DefWindowProcW(hwnd, msg, wParam, lParam)
+                                                   : hit;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -68,7 +70,8 @@ void pump()
     }
 }
 
-HWND makeWindow(bool topmost, int x = 100, int y = 100, int w = 300, int h = 200, bool visible = true)
+HWND makeWindow(bool topmost, int x = 100, int y = 100, int w = 300, int h = 200,
+                bool visible = true)
 {
     HWND hwnd = CreateWindowExW(topmost ? WS_EX_TOPMOST : 0, windowClass(), L"test",
                                 WS_POPUP | (visible ? WS_VISIBLE : 0), x, y, w, h, nullptr, nullptr,
@@ -221,9 +224,7 @@ void bandOnARealWindow()
     // The system's sizing frame at 96 DPI is a few pixels, never nothing.
     CHECK(f.x >= 2 && f.x <= 16);
     CHECK(f.y >= 2 && f.y <= 16);
-    auto hit = [&](int x, int y) {
-        return SendMessageW(ours, WM_NCHITTEST, 0, MAKELPARAM(x, y));
-    };
+    auto hit = [&](int x, int y) { return SendMessageW(ours, WM_NCHITTEST, 0, MAKELPARAM(x, y)); };
     CHECK_EQ(hit(200, 260), HTLEFT);
     CHECK_EQ(hit(200 + f.x - 1, 260), HTLEFT);
     CHECK_EQ(hit(200 + f.x, 260), HTCLIENT);
@@ -264,18 +265,21 @@ void bandOnARealWindow()
     CHECK_EQ(resized.height, 300);
     CHECK(resizeTo(ours, 500, 300));
     // Off while maximized: the maximized state as Windows reports it.
-    SetWindowLongW(ours, GWL_STYLE, GetWindowLongW(ours, GWL_STYLE) | WS_MAXIMIZEBOX | WS_THICKFRAME);
+    SetWindowLongW(ours, GWL_STYLE,
+                   GetWindowLongW(ours, GWL_STYLE) | WS_MAXIMIZEBOX | WS_THICKFRAME);
     ShowWindow(ours, SW_MAXIMIZE);
     Bounds b{};
     // The window manager maximizes in its own time.
-    for (int wait = 0; wait < 40 && !(IsZoomed(ours) && outerBounds(ours, b) && b.width > 1000); ++wait)
+    for (int wait = 0; wait < 40 && !(IsZoomed(ours) && outerBounds(ours, b) && b.width > 1000);
+         ++wait)
         pump();
     if (IsZoomed(ours)) {
         // Asked directly: the test window's default handling has a frame of its own now.
         CHECK_EQ(bandHitTest(ours, MAKELPARAM(b.x + 1, b.y + b.height / 2)), HTCLIENT);
         CHECK_EQ(bandHitTest(ours, MAKELPARAM(b.x + b.width - 1, b.y + b.height - 1)), HTCLIENT);
     } else {
-        std::printf("note: the window manager did not maximize; maximized band left to the table\n");
+        std::printf(
+            "note: the window manager did not maximize; maximized band left to the table\n");
     }
     DestroyWindow(ours);
 }
@@ -296,7 +300,8 @@ struct FrontApp
         std::wstring cmd = L"\"" + std::wstring(path) + L"\" --front";
         STARTUPINFOW si{};
         si.cb = sizeof si;
-        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process))
+        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                            &process))
             return false;
         return WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0;
     }

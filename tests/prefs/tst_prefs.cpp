@@ -56,7 +56,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 QByteArray readFile(const QString &path)
@@ -89,7 +90,10 @@ private slots:
     void leadingInteger();
 
 private:
-    QString path() const { return m_home->filePath(QStringLiteral("id.quelvaro.timer/preferences.ini")); }
+    QString path() const
+    {
+        return m_home->filePath(QStringLiteral("id.quelvaro.timer/preferences.ini"));
+    }
 
     std::unique_ptr<QTemporaryDir> m_home;
 };
@@ -183,8 +187,8 @@ void PrefsTest::storedTexts()
 void PrefsTest::textsComeBackAsSet_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char *text : {"600", "   90", "", "a,b", "@x", "x;y", "#ABCDEF", "\"q\"", "two\nlines",
-                             "tab\there", "ünïcødé", "true "})
+    for (const char *text : {"600", "   90", "", "a,b", "@x", "x;y", "#ABCDEF", "\"q\"",
+                             "two\nlines", "tab\there", "ünïcødé", "true "})
         QTest::addRow("%s", text) << QString::fromUtf8(text);
 }
 
@@ -231,9 +235,9 @@ void PrefsTest::saveWritesAllElevenAsText()
     const QSettings file(path(), QSettings::IniFormat);
     QCOMPARE(file.status(), QSettings::NoError);
     const QList<QPair<QString, QString>> expected = {
-        {"totalSec", "100000"}, {"bgColor", "#abcdef"}, {"bgOpacity", "74"},
-        {"colorMode", "white"}, {"warnPercent", "25"},  {"beepLast", "10"},
-        {"sticky", "false"},    {"overtime", "true"},   {"otRemind", "true"},
+        {"totalSec", "100000"}, {"bgColor", "#abcdef"},  {"bgOpacity", "74"},
+        {"colorMode", "white"}, {"warnPercent", "25"},   {"beepLast", "10"},
+        {"sticky", "false"},    {"overtime", "true"},    {"otRemind", "true"},
         {"otRemindBeeps", "2"}, {"otRemindEvery", "10"}, {"mine", "kept"},
     };
     QCOMPARE(file.childKeys().size(), expected.size());
@@ -336,8 +340,8 @@ void PrefsTest::defaultLocation()
     QVERIFY2(file.endsWith(QStringLiteral("/id.quelvaro.timer/preferences.ini")), qPrintable(file));
     const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
     if (!xdg.isEmpty())
-        QCOMPARE(file, QDir(QString::fromLocal8Bit(xdg)).filePath(
-                           QStringLiteral("id.quelvaro.timer/preferences.ini")));
+        QCOMPARE(file, QDir(QString::fromLocal8Bit(xdg))
+                           .filePath(QStringLiteral("id.quelvaro.timer/preferences.ini")));
 }
 
 void PrefsTest::leadingInteger_data()

@@ -66,12 +66,14 @@ void PrefsViewTest::startsFromTheStoredSettings_data()
     const QColor white(255, 255, 255);
     const QColor defaultPlate = QColor::fromRgbF(14 / 255.f, 16 / 255.f, 22 / 255.f, 0.74f);
     QTest::newRow("first run") << QByteArray() << "10:00" << white << defaultPlate;
-    QTest::newRow("90 s") << QByteArray("[General]\ntotalSec=90\n") << "01:30" << white << defaultPlate;
+    QTest::newRow("90 s") << QByteArray("[General]\ntotalSec=90\n") << "01:30" << white
+                          << defaultPlate;
     QTest::newRow("100000 s") << QByteArray("[General]\ntotalSec=100000\n") << "27:46:40" << white
                               << defaultPlate;
-    QTest::newRow("colours")
-        << QByteArray("[General]\ncolorMode=black\nbgColor=#FFEEDD\nbgOpacity=40\n") << "10:00"
-        << QColor(20, 21, 26) << QColor::fromRgbF(1.f, 0xee / 255.f, 0xdd / 255.f, 0.4f);
+    QTest::newRow("colours") << QByteArray(
+                                    "[General]\ncolorMode=black\nbgColor=#FFEEDD\nbgOpacity=40\n")
+                             << "10:00" << QColor(20, 21, 26)
+                             << QColor::fromRgbF(1.f, 0xee / 255.f, 0xdd / 255.f, 0.4f);
     QTest::newRow("damaged file") << QByteArray("[General\ntotalSec=90\n") << "10:00" << white
                                   << defaultPlate;
 }

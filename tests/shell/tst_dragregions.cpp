@@ -25,10 +25,18 @@ std::vector<PressLink> chainOf(const QString &text)
         PressLink link;
         link.clickable = word.endsWith(QLatin1Char('c'));
         switch (word.front().toLatin1()) {
-        case 's': link.mark = DragMark::Self; break;
-        case 't': link.mark = DragMark::Subtree; break;
-        case 'b': link.mark = DragMark::Blocked; break;
-        default: link.mark = DragMark::None; break;
+        case 's':
+            link.mark = DragMark::Self;
+            break;
+        case 't':
+            link.mark = DragMark::Subtree;
+            break;
+        case 'b':
+            link.mark = DragMark::Blocked;
+            break;
+        default:
+            link.mark = DragMark::None;
+            break;
         }
         chain.push_back(link);
     }
@@ -58,7 +66,8 @@ void DragRegionsTest::decision_data()
     QTest::addColumn<int>("clicks");
     QTest::addColumn<PressAction>("action");
     const int L = Qt::LeftButton, R = Qt::RightButton, M = Qt::MiddleButton;
-    const auto move = PressAction::Move, max = PressAction::ToggleMaximize, none = PressAction::None;
+    const auto move = PressAction::Move, max = PressAction::ToggleMaximize,
+               none = PressAction::None;
 
     QTest::newRow("self on the pressed item") << "s - -" << L << 1 << move;
     QTest::newRow("double press on self") << "s" << L << 2 << max;
@@ -100,11 +109,13 @@ void DragRegionsTest::pressesOnARealScene_data()
     QTest::newRow("button on the dial") << QPointF(165, 15) << PressAction::None;
     QTest::newRow("text field") << QPointF(15, 95) << PressAction::None;
     QTest::newRow("label") << QPointF(165, 95) << PressAction::None;
-    QTest::newRow("disabled watermark lets presses through") << QPointF(100, 30) << PressAction::Move;
+    QTest::newRow("disabled watermark lets presses through")
+        << QPointF(100, 30) << PressAction::Move;
     QTest::newRow("tab-focusable area") << QPointF(60, 95) << PressAction::None;
     // An item that takes no pointer input is not pressed: the press lands on
     // what lies beneath, as Qt Quick delivers it.
-    QTest::newRow("plain item on the dial lets presses through") << QPointF(110, 95) << PressAction::Move;
+    QTest::newRow("plain item on the dial lets presses through")
+        << QPointF(110, 95) << PressAction::Move;
 }
 
 void DragRegionsTest::pressesOnARealScene()
@@ -151,7 +162,7 @@ void DragRegionsTest::clickCount()
     QCOMPARE(clicks.press(Qt::LeftButton, {10, 10}, 1000), 1);
     QCOMPARE(clicks.press(Qt::LeftButton, {11, 10}, 1100), 2);
     QCOMPARE(clicks.press(Qt::LeftButton, {11, 11}, 1200), 3);
-    QCOMPARE(clicks.press(Qt::LeftButton, {11, 11}, 5000), 1); // too late
+    QCOMPARE(clicks.press(Qt::LeftButton, {11, 11}, 5000), 1);  // too late
     QCOMPARE(clicks.press(Qt::RightButton, {11, 11}, 5050), 1); // another button
     QCOMPARE(clicks.press(Qt::LeftButton, {11, 11}, 5100), 1);
     QCOMPARE(clicks.press(Qt::LeftButton, {90, 11}, 5150), 1); // moved away
@@ -212,7 +223,8 @@ void DragRegionsTest::withoutAWindowManagerTheWindowFollowsThePointer()
     dragBy(QPoint(190, 110), QPoint(30, -20), [&] { return host.beginMove(); });
     QTRY_COMPARE(window.position(), QPoint(130, 80));
 
-    dragBy(QPoint(190, 110), QPoint(-500, -500), [&] { return host.beginResize(ResizeEdge::SouthEast); });
+    dragBy(QPoint(190, 110), QPoint(-500, -500),
+           [&] { return host.beginResize(ResizeEdge::SouthEast); });
     QTRY_COMPARE(window.geometry(), QRect(130, 80, 110, 56));
 }
 

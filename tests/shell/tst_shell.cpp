@@ -6,8 +6,8 @@
 #include <QMimeData>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QTemporaryFile>
 #include <QResource>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -23,8 +23,7 @@ using namespace quelvaro;
 namespace {
 
 // Runs `body` with standard error captured, and returns what it wrote.
-template <typename Body>
-QByteArray captureStderr(Body body)
+template <typename Body> QByteArray captureStderr(Body body)
 {
     QTemporaryFile file;
     if (!file.open())
@@ -108,9 +107,12 @@ void ShellTest::startupFailure_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("diagnostic");
-    QTest::newRow("missing page") << "qrc:/test/broken/Missing.qml" << "cannot be loaded";
-    QTest::newRow("broken page") << "qrc:/test/broken/Syntax.qml" << "cannot be loaded";
-    QTest::newRow("root not an item") << "qrc:/test/broken/NotAnItem.qml" << "cannot be created";
+    QTest::newRow("missing page") << "qrc:/test/broken/Missing.qml"
+                                  << "cannot be loaded";
+    QTest::newRow("broken page") << "qrc:/test/broken/Syntax.qml"
+                                 << "cannot be loaded";
+    QTest::newRow("root not an item") << "qrc:/test/broken/NotAnItem.qml"
+                                      << "cannot be created";
 }
 
 void ShellTest::startupFailure()
@@ -141,9 +143,8 @@ void ShellTest::closingTheWindowExitsWithZero()
         wasShown = main->isVisible();
         main->close();
     });
-    const int status = shell::run(*qGuiApp, Overlay::startPage(), [](WindowHost *host) {
-        Overlay::installHost(host);
-    });
+    const int status = shell::run(*qGuiApp, Overlay::startPage(),
+                                  [](WindowHost *host) { Overlay::installHost(host); });
     QCOMPARE(status, 0);
     QVERIFY(wasShown);
 }
@@ -152,7 +153,8 @@ void ShellTest::fileDropsNeverReachTheView()
 {
     auto window = shell::createMainWindow();
     QQmlEngine engine;
-    auto view = shell::loadView(engine, *window, QUrl(QStringLiteral("qrc:/test/broken/DropProbe.qml")));
+    auto view =
+        shell::loadView(engine, *window, QUrl(QStringLiteral("qrc:/test/broken/DropProbe.qml")));
     QVERIFY2(view.root, qPrintable(view.error));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

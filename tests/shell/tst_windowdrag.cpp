@@ -207,7 +207,8 @@ void WindowDragTest::minimumSizeHolds()
     QTRY_COMPARE(m_rig.window()->size(), QSize(110, 56));
 
     // Nor by a request.
-    QFuture<void> done = winCall(m_rig.host(), this, [](WindowHost &h) { return h.setLogicalSize(40, 20); });
+    QFuture<void> done =
+        winCall(m_rig.host(), this, [](WindowHost &h) { return h.setLogicalSize(40, 20); });
     QVERIFY(QTest::qWaitFor([&] { return done.isFinished(); }));
     QTest::qWait(200);
     QCOMPARE(m_rig.window()->size(), QSize(110, 56));
@@ -217,7 +218,8 @@ void WindowDragTest::topmostFollowsTheLastRequest()
 {
     auto above = [&] {
         QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {"-id", QString::number(m_rig.window()->winId()), "_NET_WM_STATE"});
+        xprop.start(QStringLiteral("xprop"),
+                    {"-id", QString::number(m_rig.window()->winId()), "_NET_WM_STATE"});
         xprop.waitForFinished();
         return xprop.readAllStandardOutput().contains("_NET_WM_STATE_ABOVE");
     };

@@ -14,7 +14,11 @@ namespace {
 class WarningLog
 {
 public:
-    WarningLog() { s_lines.clear(); m_previous = qInstallMessageHandler(&WarningLog::handle); }
+    WarningLog()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&WarningLog::handle);
+    }
     ~WarningLog() { qInstallMessageHandler(m_previous); }
     const QStringList &lines() const { return s_lines; }
 
@@ -28,8 +32,7 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-template <typename T>
-bool settle(const QFuture<T> &future)
+template <typename T> bool settle(const QFuture<T> &future)
 {
     return QTest::qWaitFor([&] { return future.isFinished(); }, 2000);
 }
@@ -104,7 +107,8 @@ void WindowHostTest::lastTopmostRequestDecides()
     m_host->setTopmost(true);
     QFuture<void> last = m_host->setTopmost(false);
     QVERIFY(settle(last));
-    QCOMPARE(m_ops->calls, QStringList({"setTopmost(false)", "setTopmost(true)", "setTopmost(false)"}));
+    QCOMPARE(m_ops->calls,
+             QStringList({"setTopmost(false)", "setTopmost(true)", "setTopmost(false)"}));
     QVERIFY(!m_ops->topmost);
 
     // Renewal is a request of its own every time, also when already on.
@@ -118,12 +122,24 @@ void WindowHostTest::refusals_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("says");
-    QTest::newRow("state change not granted") << "main" << "setTitle" << "not allowed";
-    QTest::newRow("maximize on its own") << "main" << "maximize" << "not allowed";
-    QTest::newRow("hide") << "main" << "hide" << "not allowed";
-    QTest::newRow("unknown name") << "main" << "launchRockets" << "not allowed";
-    QTest::newRow("granted query not offered") << "main" << "isMaximized" << "not found";
-    QTest::newRow("another window") << "settings" << "setTopmost" << "not allowed";
+    QTest::newRow("state change not granted") << "main"
+                                              << "setTitle"
+                                              << "not allowed";
+    QTest::newRow("maximize on its own") << "main"
+                                         << "maximize"
+                                         << "not allowed";
+    QTest::newRow("hide") << "main"
+                          << "hide"
+                          << "not allowed";
+    QTest::newRow("unknown name") << "main"
+                                  << "launchRockets"
+                                  << "not allowed";
+    QTest::newRow("granted query not offered") << "main"
+                                               << "isMaximized"
+                                               << "not found";
+    QTest::newRow("another window") << "settings"
+                                    << "setTopmost"
+                                    << "not allowed";
 }
 
 void WindowHostTest::refusals()
@@ -183,7 +199,7 @@ void WindowHostTest::noPrimaryMonitorIsNotAFailure()
     QFuture<std::optional<std::optional<MonitorInfo>>> answer =
         winCall(m_host.get(), this, [](WindowHost &h) { return h.getPrimaryMonitor(); });
     QVERIFY(settle(answer));
-    QVERIFY(answer.result().has_value());  // the call succeeded...
+    QVERIFY(answer.result().has_value());   // the call succeeded...
     QVERIFY(!answer.result()->has_value()); // ...with no monitor
     QVERIFY(log.lines().isEmpty());
 
@@ -216,7 +232,9 @@ void WindowHostTest::winCallFailureWritesOneLineAndTheCallerGoesOn()
 {
     WarningLog log;
     QStringList steps;
-    QFuture<void> done = winCall(m_host.get(), this, [](WindowHost &h) { return h.request("setTitle").then([](QVariant) {}); });
+    QFuture<void> done = winCall(m_host.get(), this, [](WindowHost &h) {
+        return h.request("setTitle").then([](QVariant) {});
+    });
     steps << "caller went on";
     QVERIFY(settle(done));
     QVERIFY(!done.isCanceled());
@@ -254,12 +272,14 @@ void WindowHostTest::winCallBodyThatThrowsIsContained()
     });
     QVERIFY(sync.isFinished());
     QVERIFY(settle(later));
-    QCOMPARE(log.lines(), QStringList({"window op gagal: no window yet", "window op gagal: after show"}));
+    QCOMPARE(log.lines(),
+             QStringList({"window op gagal: no window yet", "window op gagal: after show"}));
 }
 
 void WindowHostTest::winCallPassesResultsThrough()
 {
-    QFuture<std::optional<QSize>> size = winCall(m_host.get(), this, [](WindowHost &h) { return h.getOuterSize(); });
+    QFuture<std::optional<QSize>> size =
+        winCall(m_host.get(), this, [](WindowHost &h) { return h.getOuterSize(); });
     QVERIFY(settle(size));
     QCOMPARE(size.result(), std::optional<QSize>(QSize(380, 220)));
 

@@ -86,7 +86,8 @@ void FakeClock::jump(double ms)
 
 int FakeClock::liveTimers() const
 {
-    return int(std::count_if(m_timers.begin(), m_timers.end(), [](const auto &e) { return e->alive; }));
+    return int(
+        std::count_if(m_timers.begin(), m_timers.end(), [](const auto &e) { return e->alive; }));
 }
 
 } // namespace quelvaro::test

@@ -13,17 +13,24 @@ namespace quelvaro::test {
 class FakeWindowOps final : public WindowOps
 {
 public:
-    QStringList calls;          // "setTopmost(true)", "beginMove", ...
-    QSet<QString> failing;      // operation names that throw
+    QStringList calls;     // "setTopmost(true)", "beginMove", ...
+    QSet<QString> failing; // operation names that throw
     bool topmost = true;
     QPoint position{100, 50};
     QSize size{380, 220};
     double scale = 1.0;
     std::optional<MonitorInfo> primary = MonitorInfo{{0, 0}, {1920, 1080}, 1.0};
 
-    void setTopmost(bool on) override { record(QStringLiteral("setTopmost"), on ? "true" : "false"); topmost = on; }
+    void setTopmost(bool on) override
+    {
+        record(QStringLiteral("setTopmost"), on ? "true" : "false");
+        topmost = on;
+    }
     void beginMove() override { record(QStringLiteral("beginMove")); }
-    void beginResize(ResizeEdge edge) override { record(QStringLiteral("beginResize"), toString(edge)); }
+    void beginResize(ResizeEdge edge) override
+    {
+        record(QStringLiteral("beginResize"), toString(edge));
+    }
     void toggleMaximize() override { record(QStringLiteral("toggleMaximize")); }
     void minimizeWindow() override { record(QStringLiteral("minimizeWindow")); }
     void closeWindow() override { record(QStringLiteral("closeWindow")); }
@@ -34,16 +41,35 @@ public:
         record(QStringLiteral("setLogicalSize"), pair(w, h));
         size = QSize(qRound(w * scale), qRound(h * scale));
     }
-    void setLogicalMinSize(double w, double h) override { record(QStringLiteral("setLogicalMinSize"), pair(w, h)); }
+    void setLogicalMinSize(double w, double h) override
+    {
+        record(QStringLiteral("setLogicalMinSize"), pair(w, h));
+    }
     void setLogicalPosition(double x, double y) override
     {
         record(QStringLiteral("setLogicalPosition"), pair(x, y));
         position = QPoint(qRound(x * scale), qRound(y * scale));
     }
-    QPoint getOuterPosition() override { record(QStringLiteral("getOuterPosition")); return position; }
-    QSize getOuterSize() override { record(QStringLiteral("getOuterSize")); return size; }
-    double getScaleFactor() override { record(QStringLiteral("getScaleFactor")); return scale; }
-    std::optional<MonitorInfo> getPrimaryMonitor() override { record(QStringLiteral("getPrimaryMonitor")); return primary; }
+    QPoint getOuterPosition() override
+    {
+        record(QStringLiteral("getOuterPosition"));
+        return position;
+    }
+    QSize getOuterSize() override
+    {
+        record(QStringLiteral("getOuterSize"));
+        return size;
+    }
+    double getScaleFactor() override
+    {
+        record(QStringLiteral("getScaleFactor"));
+        return scale;
+    }
+    std::optional<MonitorInfo> getPrimaryMonitor() override
+    {
+        record(QStringLiteral("getPrimaryMonitor"));
+        return primary;
+    }
 
 private:
     static QString pair(double a, double b) { return QStringLiteral("%1,%2").arg(a).arg(b); }

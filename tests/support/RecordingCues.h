@@ -14,7 +14,7 @@ class RecordingCues final : public CuePlayer
 public:
     struct Cue
     {
-        QString kind; // "tick", "alarm", "remind"
+        QString kind;  // "tick", "alarm", "remind"
         int value = 0; // the second for a tick, the beeps for a reminder
         double atMs = 0;
     };
@@ -22,7 +22,10 @@ public:
     explicit RecordingCues(const FakeClock &clock) : m_clock(clock) {}
 
     void ensureAudio() override { ++ensureCalls; }
-    void tickBeep(int sec) override { cues.push_back({QStringLiteral("tick"), sec, m_clock.nowMs()}); }
+    void tickBeep(int sec) override
+    {
+        cues.push_back({QStringLiteral("tick"), sec, m_clock.nowMs()});
+    }
     void playAlarm() override { cues.push_back({QStringLiteral("alarm"), 0, m_clock.nowMs()}); }
     void playOtRemind(int beeps) override
     {

@@ -56,7 +56,8 @@ public:
 
 // Amplitude of `freq` in samples [from, from + count): 1.0 for a full-scale
 // sine at that frequency (Goertzel).
-inline double toneLevel(std::span<const float> samples, int rate, double freq, size_t from, size_t count)
+inline double toneLevel(std::span<const float> samples, int rate, double freq, size_t from,
+                        size_t count)
 {
     count = std::min(count, samples.size() > from ? samples.size() - from : 0);
     if (count == 0)

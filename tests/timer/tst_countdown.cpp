@@ -28,15 +28,23 @@ struct Rig
     Countdown cd{prefs, clock, cues};
 };
 
-enum Flag { Over = 1, Overtime = 2, Running = 4, Paused = 8, Idle = 16 };
+enum Flag
+{
+    Over = 1,
+    Overtime = 2,
+    Running = 4,
+    Paused = 8,
+    Idle = 16
+};
 
 int flagsOf(const Countdown &cd)
 {
-    return (cd.over() ? Over : 0) | (cd.overtime() ? Overtime : 0) | (cd.running() ? Running : 0)
-        | (cd.paused() ? Paused : 0) | (cd.idle() ? Idle : 0);
+    return (cd.over() ? Over : 0) | (cd.overtime() ? Overtime : 0) | (cd.running() ? Running : 0) |
+           (cd.paused() ? Paused : 0) | (cd.idle() ? Idle : 0);
 }
 
-enum class Situation {
+enum class Situation
+{
     FullDuration,
     CountingDown,
     CountingInOvertime,
@@ -135,13 +143,14 @@ void CountdownTest::situations_data()
     QTest::addColumn<int>("flags");
     QTest::newRow("stopped at the full duration") << Situation::FullDuration << int(Idle);
     QTest::newRow("counting down") << Situation::CountingDown << int(Running);
-    QTest::newRow("counting in overtime") << Situation::CountingInOvertime
-                                          << int(Running | Over | Overtime);
+    QTest::newRow("counting in overtime")
+        << Situation::CountingInOvertime << int(Running | Over | Overtime);
     QTest::newRow("paused before zero") << Situation::PausedBeforeZero << int(Paused);
-    QTest::newRow("paused in overtime") << Situation::PausedInOvertime << int(Idle | Over | Overtime);
+    QTest::newRow("paused in overtime")
+        << Situation::PausedInOvertime << int(Idle | Over | Overtime);
     QTest::newRow("stopped at zero") << Situation::StoppedAtZero << int(Idle | Over);
-    QTest::newRow("paused with 0.4 s left") << Situation::PausedWithLessThanHalfASecond
-                                            << int(Paused);
+    QTest::newRow("paused with 0.4 s left")
+        << Situation::PausedWithLessThanHalfASecond << int(Paused);
 }
 
 void CountdownTest::situations()
@@ -208,7 +217,7 @@ void CountdownTest::classicStop()
     rig.cd.start();
     rig.clock.advance(1900); // ticks up to 1.8 s
     QVERIFY(rig.cd.running());
-    rig.clock.jump(250); // the next tick comes at 2.15 s, 0.15 s past the end...
+    rig.clock.jump(250);               // the next tick comes at 2.15 s, 0.15 s past the end...
     QCOMPARE(rig.cd.remaining(), 0.0); // ...yet the stop is at exactly zero
     QCOMPARE(rig.cd.timeText(), QStringLiteral("00:00"));
     QCOMPARE(flagsOf(rig.cd), int(Idle | Over));
@@ -580,7 +589,7 @@ void CountdownTest::raisingBeepLastTicksTheSecondShown()
     rig.clock.advance(100);
     QCOMPARE(heard(rig.cues), ticks({7}));
     rig.prefs.setBeepLast(20); // raising it again re-sounds nothing
-    rig.clock.advance(100); // 6.5 s left: still 00:07
+    rig.clock.advance(100);    // 6.5 s left: still 00:07
     QCOMPARE(heard(rig.cues), ticks({7}));
     rig.clock.advance(100);
     QCOMPARE(heard(rig.cues), ticks({7, 6}));
@@ -592,7 +601,7 @@ void CountdownTest::stallSkipsSecondsAndStartsOneOfEach()
     rig.prefs.setOtRemindEvery(10);
     rig.cd.start();
     rig.clock.advance(3000); // 9, 8, 7
-    rig.clock.jump(2500); // 4.5 s left on the late tick: shows 00:05; 00:06 skipped
+    rig.clock.jump(2500);    // 4.5 s left on the late tick: shows 00:05; 00:06 skipped
     rig.clock.advance(2000);
     QCOMPARE(heard(rig.cues), ticks({9, 8, 7, 5, 4, 3}));
 

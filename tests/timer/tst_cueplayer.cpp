@@ -18,10 +18,11 @@ struct WarningCounter
     WarningCounter()
     {
         lines = 0;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-            if (type == QtWarningMsg && msg.startsWith(QStringLiteral("audio gagal:")))
-                ++lines;
-        });
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+                if (type == QtWarningMsg && msg.startsWith(QStringLiteral("audio gagal:")))
+                    ++lines;
+            });
     }
     ~WarningCounter() { qInstallMessageHandler(previous); }
     static inline int lines = 0;

@@ -10,8 +10,8 @@
 #include "ToneCuePlayer.h"
 
 #include <QMediaDevices>
-#include <QScopeGuard>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -162,7 +162,8 @@ void SoundSinkTest::lastSecondsAndAlarmReachTheDevice()
     // Ticks a second apart (the 200 ms ticker and the system's timers jitter a
     // little); the alarm 1.4 s after the last, on the end instant.
     for (size_t i = 1; i < 4; ++i)
-        QVERIFY2(std::fabs(heard[i].ms - heard[i - 1].ms - 1000) <= 80, qPrintable(described.join(", ")));
+        QVERIFY2(std::fabs(heard[i].ms - heard[i - 1].ms - 1000) <= 80,
+                 qPrintable(described.join(", ")));
     QVERIFY2(std::fabs(heard[4].ms - heard[3].ms - 1400) <= 100, qPrintable(described.join(", ")));
     // Inside the alarm the spacing is the schedule's, to the millisecond.
     const double alarmAt[] = {0, 220, 450, 670, 900, 1120};
@@ -182,7 +183,9 @@ void SoundSinkTest::lostDeviceIsReopenedOnTheNextCue()
         QSKIP("no sound server");
     const QString sink = pactl({QStringLiteral("get-default-sink")});
     QString module;
-    for (const QString &line : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}).split('\n'))
+    for (const QString &line :
+         pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+             .split('\n'))
         if (line.contains(QStringLiteral("module-null-sink")) && line.contains(sink))
             module = line.section('\t', 0, 0);
     if (module.isEmpty())
@@ -192,11 +195,12 @@ void SoundSinkTest::lostDeviceIsReopenedOnTheNextCue()
     static int *counter = nullptr;
     static QtMessageHandler previous = nullptr;
     counter = &warnings;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &msg) {
-        if (type == QtWarningMsg && msg.startsWith(QStringLiteral("audio gagal:")))
-            ++*counter;
-        previous(type, context, msg);
-    });
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &msg) {
+            if (type == QtWarningMsg && msg.startsWith(QStringLiteral("audio gagal:")))
+                ++*counter;
+            previous(type, context, msg);
+        });
     const auto unhook = qScopeGuard([] { qInstallMessageHandler(previous); });
 
     ToneCuePlayer cues(&SinkAudioOutput::open);

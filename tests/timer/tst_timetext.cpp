@@ -71,12 +71,18 @@ void TimeTextTest::faceAndPreview_data()
     QTest::addColumn<double>("remaining");
     QTest::addColumn<QString>("face");
     QTest::addColumn<QString>("preview");
-    QTest::newRow("exactly zero has no sign") << 0.0 << "00:00" << "00:00";
-    QTest::newRow("-0.1") << -0.1 << "+00:00" << "00:00";
-    QTest::newRow("-0.5") << -0.5 << "+00:01" << "00:01";
-    QTest::newRow("-59.5") << -59.5 << "+01:00" << "01:00";
-    QTest::newRow("-3599.5") << -3599.5 << "+1:00:00" << "1:00:00";
-    QTest::newRow("positive") << 125.0 << "02:05" << "02:05";
+    QTest::newRow("exactly zero has no sign") << 0.0 << "00:00"
+                                              << "00:00";
+    QTest::newRow("-0.1") << -0.1 << "+00:00"
+                          << "00:00";
+    QTest::newRow("-0.5") << -0.5 << "+00:01"
+                          << "00:01";
+    QTest::newRow("-59.5") << -59.5 << "+01:00"
+                           << "01:00";
+    QTest::newRow("-3599.5") << -3599.5 << "+1:00:00"
+                             << "1:00:00";
+    QTest::newRow("positive") << 125.0 << "02:05"
+                              << "02:05";
 }
 
 void TimeTextTest::faceAndPreview()
@@ -100,23 +106,27 @@ void TimeTextTest::warningColor_data()
     QTest::addColumn<OptRgb>("expected");
 
     const OptRgb none;
-    struct Row { double rem; Rgb white; Rgb black; };
+    struct Row
+    {
+        double rem;
+        Rgb white;
+        Rgb black;
+    };
     const Row rows[] = {
-        {150, {255, 255, 255}, {20, 21, 26}},
-        {112.5, {255, 211, 211}, {79, 36, 39}},
-        {75, {255, 167, 167}, {138, 50, 53}},
-        {37.5, {255, 123, 123}, {196, 65, 66}},
-        {15, {255, 97, 97}, {232, 73, 74}},
-        {1, {255, 80, 80}, {253, 79, 79}},
-        {0.4, {255, 79, 79}, {254, 79, 79}},
-        {0, {255, 79, 79}, {255, 79, 79}},
+        {150, {255, 255, 255}, {20, 21, 26}}, {112.5, {255, 211, 211}, {79, 36, 39}},
+        {75, {255, 167, 167}, {138, 50, 53}}, {37.5, {255, 123, 123}, {196, 65, 66}},
+        {15, {255, 97, 97}, {232, 73, 74}},   {1, {255, 80, 80}, {253, 79, 79}},
+        {0.4, {255, 79, 79}, {254, 79, 79}},  {0, {255, 79, 79}, {255, 79, 79}},
         {-12, {255, 79, 79}, {255, 79, 79}},
     };
     for (const Row &r : rows) {
-        QTest::addRow("white %g", r.rem) << r.rem << qint64(600) << 25 << "white" << OptRgb(r.white);
-        QTest::addRow("black %g", r.rem) << r.rem << qint64(600) << 25 << "black" << OptRgb(r.black);
+        QTest::addRow("white %g", r.rem)
+            << r.rem << qint64(600) << 25 << "white" << OptRgb(r.white);
+        QTest::addRow("black %g", r.rem)
+            << r.rem << qint64(600) << 25 << "black" << OptRgb(r.black);
     }
-    QTest::newRow("a millisecond above the threshold") << 150.001 << qint64(600) << 25 << "white" << none;
+    QTest::newRow("a millisecond above the threshold")
+        << 150.001 << qint64(600) << 25 << "white" << none;
     QTest::newRow("far above") << 400.0 << qint64(600) << 25 << "black" << none;
     QTest::newRow("warn 100 at the full duration")
         << 600.0 << qint64(600) << 100 << "white" << OptRgb(Rgb{255, 255, 255});
@@ -124,12 +134,12 @@ void TimeTextTest::warningColor_data()
         << 300.0 << qint64(600) << 100 << "white" << OptRgb(Rgb{255, 167, 167});
     QTest::newRow("1 s at 1 %: mode colour until zero") << 0.5 << qint64(1) << 1 << "white" << none;
     QTest::newRow("1 s at 1 %: red at zero") << 0.0 << qint64(1) << 1 << "white" << OptRgb(RED);
-    QTest::newRow("unknown mode is white") << 75.0 << qint64(600) << 25 << "Black"
-                                           << OptRgb(Rgb{255, 167, 167});
-    QTest::newRow("zone widened to 1200 s") << 100.0 << qint64(1200) << 25 << "white"
-                                            << OptRgb(Rgb{255, 138, 138});
-    QTest::newRow("zone of 600 s") << 100.0 << qint64(600) << 25 << "white"
-                                   << OptRgb(Rgb{255, 196, 196});
+    QTest::newRow("unknown mode is white")
+        << 75.0 << qint64(600) << 25 << "Black" << OptRgb(Rgb{255, 167, 167});
+    QTest::newRow("zone widened to 1200 s")
+        << 100.0 << qint64(1200) << 25 << "white" << OptRgb(Rgb{255, 138, 138});
+    QTest::newRow("zone of 600 s")
+        << 100.0 << qint64(600) << 25 << "white" << OptRgb(Rgb{255, 196, 196});
 }
 
 void TimeTextTest::warningColor()

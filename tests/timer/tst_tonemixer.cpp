@@ -30,7 +30,8 @@ std::vector<double> reference(const std::vector<ToneSpec> &tones, size_t frames)
         const auto stop = sf + std::llround((t.dur + ToneMixer::Tail) * Rate);
         for (auto k = sf; k < std::min<std::int64_t>(stop, std::int64_t(frames)); ++k) {
             const double x = double(k - sf) / Rate;
-            out[size_t(k)] += ToneMixer::gainAt(x, t.dur) * std::sin(2 * std::numbers::pi * t.freq * x);
+            out[size_t(k)] +=
+                ToneMixer::gainAt(x, t.dur) * std::sin(2 * std::numbers::pi * t.freq * x);
         }
     }
     return out;
@@ -104,7 +105,8 @@ void ToneMixerTest::envelope_data()
     QTest::addColumn<double>("dur");
     QTest::addColumn<double>("gain");
     QTest::newRow("start: the floor") << 0.0 << 0.07 << 0.0001;
-    QTest::newRow("half the attack: geometric middle") << 0.015 << 0.07 << 0.0001 * std::sqrt(5000.0);
+    QTest::newRow("half the attack: geometric middle")
+        << 0.015 << 0.07 << 0.0001 * std::sqrt(5000.0);
     QTest::newRow("30 ms: the peak") << 0.03 << 0.07 << 0.5;
     QTest::newRow("halfway down") << 0.05 << 0.07 << 0.5 * std::sqrt(0.0002);
     QTest::newRow("nominal end: the floor") << 0.07 << 0.07 << 0.0001;
@@ -153,7 +155,8 @@ void ToneMixerTest::rendersTheFormula()
     for (size_t k = sf + frameAt(0.03) - 20; k <= sf + frameAt(0.03) + 20; ++k) {
         const double phase = std::sin(w * double(k - sf));
         if (std::fabs(phase) > 0.5)
-            QVERIFY(std::fabs(got[k] / phase - ToneMixer::gainAt(double(k - sf) / Rate, dur)) < 1e-5);
+            QVERIFY(std::fabs(got[k] / phase - ToneMixer::gainAt(double(k - sf) / Rate, dur)) <
+                    1e-5);
     }
     QVERIFY(peak(got, sf + frameAt(0.03) - 20, 40) > 0.4);
     QVERIFY(peak(got, frameAt(start + dur), frameAt(0.05)) <= 0.0001);
@@ -232,8 +235,8 @@ void ToneMixerTest::alarm()
     rig.out->render(0.1);
     rig.player.playAlarm();
     const auto got = rig.out->render(1.6);
-    const std::vector<ToneSpec> tones = {{880, 0, 0.22},    {660, 0.22, 0.2}, {880, 0.45, 0.22},
-                                         {660, 0.67, 0.2},  {880, 0.9, 0.22}, {660, 1.12, 0.2}};
+    const std::vector<ToneSpec> tones = {{880, 0, 0.22},   {660, 0.22, 0.2}, {880, 0.45, 0.22},
+                                         {660, 0.67, 0.2}, {880, 0.9, 0.22}, {660, 1.12, 0.2}};
     QVERIFY(maxDeviation(got, reference(tones, got.size())) < 2e-6);
     for (const ToneSpec &t : tones) {
         QCOMPARE(dominant(got, t.start + 0.01, 0.1), t.freq);

@@ -85,7 +85,8 @@ QPoint ControlsTest::centre(const char *name) const
 
 void ControlsTest::hover()
 {
-    QTest::mouseMove(m_rig.window(), QPoint(m_rig.window()->width() / 2, m_rig.window()->height() / 2));
+    QTest::mouseMove(m_rig.window(),
+                     QPoint(m_rig.window()->width() / 2, m_rig.window()->height() / 2));
     QTRY_VERIFY(item("dock")->isEnabled());
 }
 
@@ -312,9 +313,9 @@ void ControlsTest::dockStopsTakingThePointerWhenItLeaves()
 
 void ControlsTest::pressesOnHandlesAndButtonRow_data()
 {
-    QTest::addColumn<QPoint>("fromTopLeft");  // negative: from the right or bottom edge
+    QTest::addColumn<QPoint>("fromTopLeft"); // negative: from the right or bottom edge
     QTest::addColumn<int>("button");
-    QTest::addColumn<QString>("edge");         // empty: no request
+    QTest::addColumn<QString>("edge"); // empty: no request
     QTest::addColumn<int>("cursor");
 
     const int lmb = Qt::LeftButton;
@@ -328,17 +329,18 @@ void ControlsTest::pressesOnHandlesAndButtonRow_data()
     QTest::newRow("nw over n") << QPoint(10, 2) << lmb << "NorthWest" << int(Qt::SizeFDiagCursor);
     QTest::newRow("sw over w") << QPoint(2, -10) << lmb << "SouthWest" << int(Qt::SizeBDiagCursor);
     QTest::newRow("se over s") << QPoint(-10, -2) << lmb << "SouthEast" << int(Qt::SizeFDiagCursor);
-    QTest::newRow("secondary button") << QPoint(100, -2) << int(Qt::RightButton) << "South"
-                                      << int(Qt::SizeVerCursor);
-    QTest::newRow("middle button") << QPoint(3, 3) << int(Qt::MiddleButton) << "NorthWest"
-                                   << int(Qt::SizeFDiagCursor);
+    QTest::newRow("secondary button")
+        << QPoint(100, -2) << int(Qt::RightButton) << "South" << int(Qt::SizeVerCursor);
+    QTest::newRow("middle button")
+        << QPoint(3, 3) << int(Qt::MiddleButton) << "NorthWest" << int(Qt::SizeFDiagCursor);
     // The window-button row covers the north-east corner and the ends of two strips.
     QTest::newRow("ne under the row") << QPoint(-3, 3) << lmb << "" << int(Qt::ArrowCursor);
     QTest::newRow("n under the row") << QPoint(-57, 2) << lmb << "" << int(Qt::ArrowCursor);
     QTest::newRow("e under the row") << QPoint(-2, 28) << lmb << "" << int(Qt::ArrowCursor);
-    QTest::newRow("n left of the row") << QPoint(-59, 2) << lmb << "North" << int(Qt::SizeVerCursor);
-    QTest::newRow("e below the row's edge") << QPoint(-2, 30) << lmb << "East"
-                                            << int(Qt::SizeHorCursor);
+    QTest::newRow("n left of the row")
+        << QPoint(-59, 2) << lmb << "North" << int(Qt::SizeVerCursor);
+    QTest::newRow("e below the row's edge")
+        << QPoint(-2, 30) << lmb << "East" << int(Qt::SizeHorCursor);
 }
 
 void ControlsTest::pressesOnHandlesAndButtonRow()
@@ -347,8 +349,9 @@ void ControlsTest::pressesOnHandlesAndButtonRow()
     QFETCH(int, button);
     QFETCH(QString, edge);
     QFETCH(int, cursor);
-    const QPoint at(fromTopLeft.x() < 0 ? m_rig.window()->width() + fromTopLeft.x() : fromTopLeft.x(),
-                    fromTopLeft.y() < 0 ? m_rig.window()->height() + fromTopLeft.y() : fromTopLeft.y());
+    const QPoint at(
+        fromTopLeft.x() < 0 ? m_rig.window()->width() + fromTopLeft.x() : fromTopLeft.x(),
+        fromTopLeft.y() < 0 ? m_rig.window()->height() + fromTopLeft.y() : fromTopLeft.y());
 
     QTest::mouseMove(m_rig.window(), at);
     QTRY_COMPARE(int(m_rig.window()->cursor().shape()), cursor);

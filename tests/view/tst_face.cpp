@@ -6,9 +6,9 @@
 
 #include <QCursor>
 #include <QDir>
-#include <QScreen>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -34,14 +34,19 @@ QImage grab(QQuickWindow &window)
 
 bool near(const QColor &a, const QColor &b, int tolerance)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-           && std::abs(a.blue() - b.blue()) <= tolerance
-           && std::abs(a.alpha() - b.alpha()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance &&
+           std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 QString describe(const QColor &c)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
 }
 
 // Pixels of a region of the grab, in physical pixels.
@@ -50,7 +55,7 @@ struct Region
     QImage image;
     QRect rect;
 
-    template<typename F> int count(F &&pred) const
+    template <typename F> int count(F &&pred) const
     {
         int n = 0;
         for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -126,7 +131,9 @@ void FaceTest::plateIsTranslucentWithClearCorners()
     QVERIFY(m_rig.window()->format().hasAlpha());
     const QImage shot = grab(*m_rig.window());
     const qreal dpr = shot.devicePixelRatio();
-    const auto at = [&](qreal x, qreal y) { return shot.pixelColor(QPointF(x * dpr, y * dpr).toPoint()); };
+    const auto at = [&](qreal x, qreal y) {
+        return shot.pixelColor(QPointF(x * dpr, y * dpr).toPoint());
+    };
 
     // The plate: #0e1016 at 0.74, top centre and left middle, clear of text and shadow.
     const QColor plate(0x0e, 0x10, 0x16, qRound(0.74 * 255));
@@ -201,7 +208,8 @@ void FaceTest::faintPlateGivesHeavyShadows()
     const int glyphs = text.count([&](const QColor &c) { return near(c, glyph, 1); });
     QVERIFY2(glyphs > 500, qPrintable(QString::number(glyphs)));
     if (heavy)
-        QVERIFY2(ring > glyphs / 20, qPrintable(QString("ring %1, glyphs %2").arg(ring).arg(glyphs)));
+        QVERIFY2(ring > glyphs / 20,
+                 qPrintable(QString("ring %1, glyphs %2").arg(ring).arg(glyphs)));
     else
         QVERIFY2(ring == 0, qPrintable(QString("ring %1").arg(ring)));
 }
@@ -234,7 +242,8 @@ void FaceTest::redAtZeroAndInOvertime()
     QTRY_COMPARE(item("time")->property("color").value<QColor>(), red);
     // Whatever the pulse's opacity, the digits' hue is red.
     const Region text = textRegion(grab(*m_rig.window()));
-    const int reddish = text.count([](const QColor &c) { return c.red() > 60 && c.red() > 2 * c.green(); });
+    const int reddish =
+        text.count([](const QColor &c) { return c.red() > 60 && c.red() > 2 * c.green(); });
     QVERIFY2(reddish > 500, qPrintable(QString::number(reddish)));
 }
 

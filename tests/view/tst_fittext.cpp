@@ -65,8 +65,8 @@ void FitTextTest::fitsTheView()
         QCOMPARE(size, 700.0);
     } else {
         // Fills one share exactly and stays inside the other.
-        QVERIFY(qFuzzyCompare(shownWidth, 0.9 * view.width())
-                || qFuzzyCompare(size, 0.86 * view.height()));
+        QVERIFY(qFuzzyCompare(shownWidth, 0.9 * view.width()) ||
+                qFuzzyCompare(size, 0.86 * view.height()));
         QVERIFY(shownWidth <= 0.9 * view.width() + 1e-6);
         QVERIFY(size <= 0.86 * view.height() + 1e-6);
     }
@@ -93,9 +93,12 @@ void FitTextTest::digitsShareOneAdvance_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
-    QTest::newRow("ones and zeros") << "11:11" << "00:00";
-    QTest::newRow("ticking seconds") << "09:59" << "09:58";
-    QTest::newRow("hours") << "1:11:11" << "8:88:88";
+    QTest::newRow("ones and zeros") << "11:11"
+                                    << "00:00";
+    QTest::newRow("ticking seconds") << "09:59"
+                                     << "09:58";
+    QTest::newRow("hours") << "1:11:11"
+                           << "8:88:88";
 }
 
 void FitTextTest::digitsShareOneAdvance()

@@ -36,16 +36,16 @@ void GlyphsTest::arcsFollowTheirSweep_data()
     QTest::addColumn<QString>("data");
     QTest::addColumn<QPointF>("midway");
     QTest::addColumn<QPointF>("end");
-    QTest::newRow("sweep 1 goes over the top") << "M0 0A10 10 0 0 1 20 0" << QPointF(10, -10)
-                                               << QPointF(20, 0);
-    QTest::newRow("sweep 0 goes under") << "M0 0A10 10 0 0 0 20 0" << QPointF(10, 10)
-                                        << QPointF(20, 0);
-    QTest::newRow("large arc, relative") << "M3 12a9 9 0 1 0 9-9" << QPointF(18.364, 18.364)
-                                         << QPointF(12, 3);
-    QTest::newRow("radius too small is scaled up") << "M0 0A1 1 0 0 1 20 0" << QPointF(10, -10)
-                                                   << QPointF(20, 0);
-    QTest::newRow("zero radius is a line") << "M0 0A0 5 0 0 1 20 0" << QPointF(10, 0)
-                                           << QPointF(20, 0);
+    QTest::newRow("sweep 1 goes over the top")
+        << "M0 0A10 10 0 0 1 20 0" << QPointF(10, -10) << QPointF(20, 0);
+    QTest::newRow("sweep 0 goes under")
+        << "M0 0A10 10 0 0 0 20 0" << QPointF(10, 10) << QPointF(20, 0);
+    QTest::newRow("large arc, relative")
+        << "M3 12a9 9 0 1 0 9-9" << QPointF(18.364, 18.364) << QPointF(12, 3);
+    QTest::newRow("radius too small is scaled up")
+        << "M0 0A1 1 0 0 1 20 0" << QPointF(10, -10) << QPointF(20, 0);
+    QTest::newRow("zero radius is a line")
+        << "M0 0A0 5 0 0 1 20 0" << QPointF(10, 0) << QPointF(20, 0);
 }
 
 void GlyphsTest::arcsFollowTheirSweep()
@@ -56,8 +56,9 @@ void GlyphsTest::arcsFollowTheirSweep()
     const QPainterPath path = pathFromData(data);
     QVERIFY2(near(path.currentPosition(), end), qPrintable(data));
     QVERIFY2(near(path.pointAtPercent(0.5), midway, 0.05),
-             qPrintable(QStringLiteral("%1,%2").arg(path.pointAtPercent(0.5).x()).arg(
-                 path.pointAtPercent(0.5).y())));
+             qPrintable(QStringLiteral("%1,%2")
+                            .arg(path.pointAtPercent(0.5).x())
+                            .arg(path.pointAtPercent(0.5).y())));
 }
 
 void GlyphsTest::relativeAndRepeatedCommands()
@@ -104,10 +105,10 @@ void GlyphsTest::extentOfEachGlyph()
     QCOMPARE(outline.strokeWidth, strokeWidth);
     const QRectF box = outline.coverage().boundingRect();
     const double tolerance = 0.03;
-    QVERIFY2(std::abs(box.left() - extent.left()) < tolerance
-                 && std::abs(box.top() - extent.top()) < tolerance
-                 && std::abs(box.right() - extent.right()) < tolerance
-                 && std::abs(box.bottom() - extent.bottom()) < tolerance,
+    QVERIFY2(std::abs(box.left() - extent.left()) < tolerance &&
+                 std::abs(box.top() - extent.top()) < tolerance &&
+                 std::abs(box.right() - extent.right()) < tolerance &&
+                 std::abs(box.bottom() - extent.bottom()) < tolerance,
              qPrintable(QStringLiteral("%1 %2 %3 %4")
                             .arg(box.left())
                             .arg(box.top())

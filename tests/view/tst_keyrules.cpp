@@ -27,12 +27,16 @@ void KeyRulesTest::decide_data()
     QTest::newRow("space") << false << true << false << false << false << KeyAction::ToggleRunning;
     QTest::newRow("r") << false << false << true << false << false << KeyAction::Reset;
     QTest::newRow("other key") << false << false << false << false << false << KeyAction::Ignore;
-    QTest::newRow("space, sheet open") << false << true << false << true << false << KeyAction::Ignore;
+    QTest::newRow("space, sheet open")
+        << false << true << false << true << false << KeyAction::Ignore;
     QTest::newRow("r, sheet open") << false << false << true << true << false << KeyAction::Ignore;
-    QTest::newRow("space in a field") << false << true << false << false << true << KeyAction::Ignore;
+    QTest::newRow("space in a field")
+        << false << true << false << false << true << KeyAction::Ignore;
     QTest::newRow("r in a field") << false << false << true << false << true << KeyAction::Ignore;
-    QTest::newRow("escape, nothing open") << true << false << false << false << false << KeyAction::Escape;
-    QTest::newRow("escape in a field, sheet open") << true << false << false << true << true << KeyAction::Escape;
+    QTest::newRow("escape, nothing open")
+        << true << false << false << false << false << KeyAction::Escape;
+    QTest::newRow("escape in a field, sheet open")
+        << true << false << false << true << true << KeyAction::Escape;
 }
 
 void KeyRulesTest::decide()

@@ -7,7 +7,7 @@ namespace quelvaro::win32 {
 namespace {
 constexpr UINT QuietZOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 constexpr double BaseDpi = 96.0;
-}
+} // namespace
 
 bool renewTopmost(HWND window)
 {
@@ -31,15 +31,13 @@ bool outerBounds(HWND window, Bounds &bounds)
 bool moveTo(HWND window, long x, long y)
 {
     return SetWindowPos(window, nullptr, x, y, 0, 0,
-                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER)
-           != FALSE;
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER) != FALSE;
 }
 
 bool resizeTo(HWND window, long width, long height)
 {
     return SetWindowPos(window, nullptr, 0, 0, width, height,
-                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER)
-           != FALSE;
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER) != FALSE;
 }
 
 double scaleFactor(HWND window)
@@ -59,9 +57,10 @@ bool primaryMonitor(Monitor &monitor)
     const RECT &r = info.rcMonitor;
     monitor.bounds = {r.left, r.top, r.right - r.left, r.bottom - r.top};
     UINT dpiX = 0, dpiY = 0;
-    monitor.scaleFactor = SUCCEEDED(GetDpiForMonitor(handle, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) && dpiX
-                              ? dpiX / BaseDpi
-                              : 1.0;
+    monitor.scaleFactor =
+        SUCCEEDED(GetDpiForMonitor(handle, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) && dpiX
+            ? dpiX / BaseDpi
+            : 1.0;
     return true;
 }
 
@@ -77,7 +76,8 @@ bool bringToForeground(HWND window)
     // user's input; sharing the front thread's input state lets us take it.
     const DWORD self = GetCurrentThreadId();
     const DWORD frontThread = front ? GetWindowThreadProcessId(front, nullptr) : 0;
-    const bool attached = frontThread && frontThread != self && AttachThreadInput(self, frontThread, TRUE);
+    const bool attached =
+        frontThread && frontThread != self && AttachThreadInput(self, frontThread, TRUE);
     BringWindowToTop(window);
     SetForegroundWindow(window);
     SetActiveWindow(window);
