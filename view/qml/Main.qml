@@ -239,10 +239,15 @@ Item {
         }
     }
 
-    // Level 10: the settings sheet (`settings`), drawn only while open.
-    Settings {
+    // Level 10: the settings sheet (`settings`), drawn only while open. It
+    // is built in the background from start-up on, so the first frame does
+    // not wait for it; opening before it is ready finishes it at once.
+    Loader {
+        objectName: "settingsLoader"
         z: 10
         anchors.fill: parent
+        asynchronous: !Overlay.settingsOpen
+        source: "Settings.qml"
     }
 
     Component.onCompleted: Overlay.startUp()

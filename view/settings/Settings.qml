@@ -14,15 +14,18 @@ FocusScope {
     visible: sheet.open
     activeFocusOnTab: false
 
+    function show() {
+        fadeIn.restart()
+        // Tab starts at the sheet's first control, not under the sheet.
+        root.forceActiveFocus()
+        body.contentY = 0
+    }
     Connections {
         target: root.sheet
-        function onOpened() {
-            fadeIn.restart()
-            // Tab starts at the sheet's first control, not under the sheet.
-            root.forceActiveFocus()
-            body.contentY = 0
-        }
+        function onOpened() { root.show() }
     }
+    // Built by the opening itself: it missed the signal.
+    Component.onCompleted: if (sheet.open) show()
     // The program ends with the sheet open: keep what was set in it.
     Connections {
         target: root.Window.window

@@ -37,6 +37,7 @@ private slots:
     void cleanup();
 
     void dockOpensTheSheetOverEverything();
+    void openingBeforeTheSheetIsBuilt();
     void opensWithTheValuesInForce_data();
     void opensWithTheValuesInForce();
     void typingSetsTheDuration_data();
@@ -134,10 +135,7 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
 
 QQuickItem *SettingsSheetTest::item(const char *name) const
 {
-    QQuickItem *found = findItem(m_rig.window()->contentItem(), QString::fromLatin1(name));
-    if (!found)
-        qWarning("no item %s", name);
-    return found;
+    return findItem(m_rig.window()->contentItem(), QString::fromLatin1(name));
 }
 
 QPoint SettingsSheetTest::centre(const char *name) const
@@ -196,6 +194,8 @@ QString SettingsSheetTest::focusedName() const
 
 void SettingsSheetTest::dockOpensTheSheetOverEverything()
 {
+    // Built in the background after start-up, and not shown.
+    QTRY_VERIFY(item("settings"));
     QVERIFY(!item("settings")->isVisible());
     QTest::mouseMove(m_rig.window(), QPoint(200, 500));
     QTRY_VERIFY(item("dock")->isEnabled());
@@ -228,6 +228,20 @@ void SettingsSheetTest::dockOpensTheSheetOverEverything()
     QVERIFY(!item("settings")->isVisible());
     m_rig.overlay()->openSettings();
     QCOMPARE(m_sheet->tab(), QStringLiteral("durasi"));
+}
+
+void SettingsSheetTest::openingBeforeTheSheetIsBuilt()
+{
+    QVERIFY2(m_rig.load({.withHost = false, .waitForExposed = false}), qPrintable(m_rig.error()));
+    m_rig.prefs()->setTotalSec(95);
+    m_rig.overlay()->openSettings();
+    m_rig.window()->show();
+    QTRY_VERIFY(item("settings") && item("settings")->isVisible());
+    QTRY_COMPARE(item("settings")->opacity(), 1.0);
+    QCOMPARE(fieldText("inMin"), QStringLiteral("1"));
+    QCOMPARE(fieldText("inSec"), QStringLiteral("35"));
+    QTest::keyClick(m_rig.window(), Qt::Key_Tab);
+    QCOMPARE(focusedName(), QStringLiteral("btnDoneTop"));
 }
 
 void SettingsSheetTest::opensWithTheValuesInForce_data()
