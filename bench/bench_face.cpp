@@ -3,10 +3,15 @@
 // tick) and in overtime (the pulse). Run under a display, once per renderer:
 //   QT_QUICK_BACKEND=rhi scripts/with-desktop build/dev/bench/bench_face
 //   QT_QUICK_BACKEND=software scripts/with-desktop build/dev/bench/bench_face
+#include "AppIdentity.h"
+#include "Clock.h"
 #include "Countdown.h"
 #include "Overlay.h"
+#include "PreferenceStore.h"
 #include "Preferences.h"
 #include "Shell.h"
+#include "SinkAudioOutput.h"
+#include "ToneCuePlayer.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -42,8 +47,15 @@ int main(int argc, char *argv[])
     shell::prepareProcess();
     QGuiApplication app(argc, argv);
     std::unique_ptr<QQuickWindow> window = shell::createMainWindow();
+    IniPreferenceStore store(
+        IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
+    SystemClock clock;
+    ToneCuePlayer cues(&SinkAudioOutput::open);
+    Overlay overlay({nullptr, clock, cues, store});
     QQmlEngine engine;
-    shell::LoadedView view = shell::loadView(engine, *window, Overlay::startPage());
+    shell::LoadedView view =
+        shell::loadView(engine, *window, Overlay::startPage(),
+                        {{QStringLiteral("overlay"), QVariant::fromValue(&overlay)}});
     if (!view.root) {
         std::fprintf(stderr, "%s\n", qPrintable(view.error));
         return 1;
@@ -51,9 +63,8 @@ int main(int argc, char *argv[])
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return 1;
-    auto *overlay = engine.singletonInstance<Overlay *>(qmlTypeId("Quelvaro", 1, 0, "Overlay"));
-    Countdown *cd = overlay->countdown();
-    Preferences *prefs = overlay->prefs();
+    Countdown *cd = overlay.countdown();
+    Preferences *prefs = overlay.prefs();
     auto *time = view.root->findChild<QQuickItem *>(QStringLiteral("time"));
 
     int frames = 0;

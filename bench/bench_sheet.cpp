@@ -4,8 +4,12 @@
 // face alone. Run under a display; the software renderer unless
 // QT_QUICK_BACKEND names another:
 //   scripts/with-desktop build/dev/bench/bench_sheet
+#include "AppIdentity.h"
+#include "Clock.h"
 #include "Countdown.h"
+#include "CuePlayer.h"
 #include "Overlay.h"
+#include "PreferenceStore.h"
 #include "Shell.h"
 #include "settings/SettingsSheet.h"
 
@@ -68,10 +72,18 @@ int main(int argc, char *argv[])
     shell::prepareProcess();
     QGuiApplication app(argc, argv);
     std::unique_ptr<QQuickWindow> window = shell::createMainWindow();
+    IniPreferenceStore store(
+        IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
+    SystemClock clock;
+    SilentCuePlayer cues;
+    Overlay overlayObject({nullptr, clock, cues, store});
+    Overlay *overlay = &overlayObject;
     QQmlEngine engine;
     QElapsedTimer loading;
     loading.start();
-    shell::LoadedView view = shell::loadView(engine, *window, Overlay::startPage());
+    shell::LoadedView view =
+        shell::loadView(engine, *window, Overlay::startPage(),
+                        {{QStringLiteral("overlay"), QVariant::fromValue(overlay)}});
     const double loadMs = loading.nsecsElapsed() / 1e6;
     if (!view.root) {
         std::fprintf(stderr, "%s\n", qPrintable(view.error));
@@ -81,7 +93,6 @@ int main(int argc, char *argv[])
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return 1;
-    auto *overlay = engine.singletonInstance<Overlay *>(qmlTypeId("Quelvaro", 1, 0, "Overlay"));
     SettingsSheet *sheet = overlay->sheet();
     QQuickItem *root = window->contentItem();
     QQuickItem *button = find(root, QStringLiteral("btnSettings"));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Memory (PSS) and CPU of the real program per scene-graph renderer, counting
 # down above the warning zone. Run inside a display:
-#   scripts/with-desktop bench/renderer.sh build/dev/shell/quelvaro
+#   scripts/with-desktop bench/renderer.sh build/dev/app/quelvaro
 set -u
 exe=${1:?usage: renderer.sh PATH-TO-quelvaro}
 measure() {

@@ -1,7 +1,6 @@
 #include "Shell.h"
 
 #include "AppIdentity.h"
-#include "WindowHost.h"
 
 #include <QDragEnterEvent>
 #include <QGuiApplication>
@@ -45,14 +44,14 @@ protected:
     }
 };
 
-int failStartup(const QString &what)
+} // namespace
+
+int reportStartupFailure(const QString &what)
 {
     std::fprintf(stderr, "%s: start-up failed: %s\n", identity::ProductName, qPrintable(what));
     std::fflush(stderr);
     return StartupFailureExitCode;
 }
-
-} // namespace
 
 void prepareProcess()
 {
@@ -100,7 +99,8 @@ std::unique_ptr<QQuickWindow> createMainWindow()
     return window;
 }
 
-LoadedView loadView(QQmlEngine &engine, QQuickWindow &window, const QUrl &startPage)
+LoadedView loadView(QQmlEngine &engine, QQuickWindow &window, const QUrl &startPage,
+                    const QVariantMap &initialProperties)
 {
     LoadedView result;
     QQmlComponent component(&engine, startPage, QQmlComponent::PreferSynchronous);
@@ -113,8 +113,11 @@ LoadedView loadView(QQmlEngine &engine, QQuickWindow &window, const QUrl &startP
     auto *item = qobject_cast<QQuickItem *>(root.get());
     if (item)
         item->setParentItem(window.contentItem());
-    if (root)
+    if (root) {
+        if (!initialProperties.isEmpty())
+            component.setInitialProperties(root.get(), initialProperties);
         component.completeCreate();
+    }
     if (!item || component.isError()) {
         result.error = QStringLiteral("the view cannot be created: %1")
                            .arg(component.isError() ? component.errorString().trimmed()
@@ -123,29 +126,6 @@ LoadedView loadView(QQmlEngine &engine, QQuickWindow &window, const QUrl &startP
     }
     result.root = std::move(root);
     return result;
-}
-
-int run(QGuiApplication &app, const QUrl &startPage, const BridgeInstaller &installBridge)
-{
-    std::unique_ptr<QQuickWindow> window = createMainWindow();
-    if (!window)
-        return failStartup(QStringLiteral("the main window cannot be created"));
-
-    WindowHost host(*window);
-    if (installBridge)
-        installBridge(&host);
-
-    QQmlEngine engine;
-    LoadedView view = loadView(engine, *window, startPage);
-    if (!view.root) {
-        window->hide();
-        return failStartup(view.error);
-    }
-
-    const int status = app.exec();
-    // The view goes before the window it lives in.
-    view.root.reset();
-    return status;
 }
 
 } // namespace quelvaro::shell

@@ -1,47 +1,22 @@
 #include "Overlay.h"
 
-#include "AppIdentity.h"
-#include "Clock.h"
 #include "Countdown.h"
-#include "CuePlayer.h"
 #include "PreferenceStore.h"
 #include "Preferences.h"
 #include "PrefsIo.h"
-#include "SinkAudioOutput.h"
-#include "ToneCuePlayer.h"
-#include "WinCall.h"
-#include "WindowActions.h"
 #include "WindowHost.h"
+#include "window/WinCall.h"
+#include "window/WindowActions.h"
 
 #include <QCoreApplication>
-#include <QJSEngine>
 
 namespace quelvaro {
 
-namespace {
-Overlay::Bridge pendingBridge;
-}
-
-Overlay::Overlay(const Bridge &bridge, QObject *parent)
-    : QObject(parent), m_host(bridge.host), m_store(bridge.store),
+Overlay::Overlay(const Parts &parts, QObject *parent)
+    : QObject(parent), m_host(parts.host), m_store(parts.store),
       m_prefs(std::make_unique<Preferences>())
 {
-    if (!m_store) {
-        m_ownStore = std::make_unique<IniPreferenceStore>(
-            IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
-        m_store = m_ownStore.get();
-    }
-    Clock *clock = bridge.clock;
-    if (!clock) {
-        m_ownClock = std::make_unique<SystemClock>();
-        clock = m_ownClock.get();
-    }
-    CuePlayer *cues = bridge.cues;
-    if (!cues) {
-        m_ownCues = std::make_unique<ToneCuePlayer>(&SinkAudioOutput::open);
-        cues = m_ownCues.get();
-    }
-    m_countdown = std::make_unique<Countdown>(*m_prefs, *clock, *cues);
+    m_countdown = std::make_unique<Countdown>(*m_prefs, parts.clock, parts.cues);
     m_window = std::make_unique<WindowActions>(m_host);
     m_controls = std::make_unique<Controls>(*m_countdown);
     m_face = std::make_unique<Face>(*m_prefs, *m_countdown);
@@ -63,29 +38,13 @@ QUrl Overlay::startPage()
     return QUrl(QStringLiteral("qrc:/quelvaro/view/Main.qml"));
 }
 
-void Overlay::installHost(WindowHost *host)
-{
-    pendingBridge.host = host;
-}
-
-void Overlay::installBridge(const Bridge &bridge)
-{
-    pendingBridge = bridge;
-}
-
-Overlay *Overlay::create(QQmlEngine *, QJSEngine *)
-{
-    // One view per engine; the engine owns it.
-    return new Overlay(pendingBridge);
-}
-
 void Overlay::startUp()
 {
     if (m_started)
         return;
     m_started = true;
     // Nothing may read a setting before the stored ones are in.
-    loadPrefs(*m_prefs, *m_store);
+    loadPrefs(*m_prefs, m_store);
     m_face->applyColorMode();
     m_face->applyBg();
     m_countdown->resetRemainingToTotal();
@@ -100,7 +59,7 @@ void Overlay::startUp()
 
 void Overlay::savePrefs()
 {
-    quelvaro::savePrefs(*m_prefs, *m_store);
+    quelvaro::savePrefs(*m_prefs, m_store);
 }
 
 void Overlay::openSettings()

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include "Controls.h"
 #include "Countdown.h"
-#include "Face.h"
 #include "Preferences.h"
-#include "WindowActions.h"
+#include "controls/Controls.h"
+#include "face/Face.h"
 #include "settings/SettingsSheet.h"
+#include "window/WindowActions.h"
 
 #include <memory>
-
-class QQmlEngine;
-class QJSEngine;
 
 namespace quelvaro {
 
@@ -28,12 +24,13 @@ class WindowActions;
 class WindowHost;
 
 // The view's state and start-up: owns the preferences and the countdown and
-// reaches the window only through the host the shell installed.
+// reaches the window only through the host it is given. The program builds
+// one and hands it to the start page.
 class Overlay : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_SINGLETON
+    QML_UNCREATABLE("built by the program")
     Q_PROPERTY(quelvaro::Countdown *countdown READ countdown CONSTANT)
     Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT)
     Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT)
@@ -43,27 +40,21 @@ class Overlay : public QObject
     Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged)
 
 public:
-    // What the view gets from outside. Anything left null gets the real
-    // thing (clock, sound, the user's settings file) or nothing (no host:
-    // window requests are no-ops).
-    struct Bridge
+    // What the view gets from outside. Without a host, window requests are no-ops.
+    struct Parts
     {
         WindowHost *host = nullptr;
-        Clock *clock = nullptr;
-        CuePlayer *cues = nullptr;
-        PreferenceStore *store = nullptr;
+        Clock &clock;
+        CuePlayer &cues;
+        PreferenceStore &store;
     };
 
-    explicit Overlay(const Bridge &bridge, QObject *parent = nullptr);
+    explicit Overlay(const Parts &parts, QObject *parent = nullptr);
     ~Overlay() override;
 
-    // The view's start page, compiled into the program.
+    // The view's start page, compiled into the program. Its root takes the
+    // overlay as its required `overlay` property.
     static QUrl startPage();
-
-    // Called by the shell (or a test) before the view is loaded.
-    static void installHost(WindowHost *host);
-    static void installBridge(const Bridge &bridge);
-    static Overlay *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     Countdown *countdown() const { return m_countdown.get(); }
     Preferences *prefs() const { return m_prefs.get(); }
@@ -91,10 +82,7 @@ signals:
 
 private:
     WindowHost *m_host = nullptr;
-    std::unique_ptr<PreferenceStore> m_ownStore;
-    PreferenceStore *m_store = nullptr;
-    std::unique_ptr<Clock> m_ownClock;
-    std::unique_ptr<CuePlayer> m_ownCues;
+    PreferenceStore &m_store;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<Countdown> m_countdown;
     std::unique_ptr<WindowActions> m_window;

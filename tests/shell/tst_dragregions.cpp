@@ -1,6 +1,6 @@
 #include "DragRegions.h"
-#include "ResizeBand.h"
 #include "WindowHost.h"
+#include "platform/qt/ResizeBand.h"
 
 #include <QCursor>
 #include <QQuickWindow>

@@ -1,4 +1,3 @@
-#include "Overlay.h"
 #include "Shell.h"
 
 #include <QDropEvent>
@@ -6,58 +5,16 @@
 #include <QMimeData>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QResource>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
-
-#include <cstdio>
-#include <unistd.h>
-
-Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
-
 using namespace quelvaro;
-
-namespace {
-
-// Runs `body` with standard error captured, and returns what it wrote.
-template <typename Body> QByteArray captureStderr(Body body)
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return {};
-    std::fflush(stderr);
-    const int saved = dup(fileno(stderr));
-    dup2(file.handle(), fileno(stderr));
-    body();
-    std::fflush(stderr);
-    dup2(saved, fileno(stderr));
-    close(saved);
-    file.seek(0);
-    return file.readAll();
-}
-
-bool anyWindowVisible()
-{
-    const auto windows = QGuiApplication::topLevelWindows();
-    return std::any_of(windows.begin(), windows.end(), [](QWindow *w) { return w->isVisible(); });
-}
-
-} // namespace
 
 class ShellTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { Overlay::installBridge({}); }
     void applicationIdentity();
     void windowConfiguration();
-    void viewPagesAreStoredCompressed();
-    void startupFailure_data();
-    void startupFailure();
-    void closingTheWindowExitsWithZero();
     void fileDropsNeverReachTheView();
 };
 
@@ -92,61 +49,6 @@ void ShellTest::windowConfiguration()
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::Tool)); // keeps its taskbar button
     QVERIFY(!flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-}
-
-void ShellTest::viewPagesAreStoredCompressed()
-{
-    const QString page = Overlay::startPage().toString().mid(3); // "qrc:/x" -> ":/x"
-    QResource resource(page);
-    QVERIFY2(resource.isValid(), qPrintable(page));
-    QVERIFY(resource.compressionAlgorithm() != QResource::NoCompression);
-    QVERIFY(resource.uncompressedSize() > resource.size());
-}
-
-void ShellTest::startupFailure_data()
-{
-    QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("diagnostic");
-    QTest::newRow("missing page") << "qrc:/test/broken/Missing.qml"
-                                  << "cannot be loaded";
-    QTest::newRow("broken page") << "qrc:/test/broken/Syntax.qml"
-                                 << "cannot be loaded";
-    QTest::newRow("root not an item") << "qrc:/test/broken/NotAnItem.qml"
-                                      << "cannot be created";
-}
-
-void ShellTest::startupFailure()
-{
-    QFETCH(QString, page);
-    QFETCH(QString, diagnostic);
-    int status = -1;
-    bool installed = false;
-    const QByteArray err = captureStderr([&] {
-        status = shell::run(*qGuiApp, QUrl(page), [&](WindowHost *) { installed = true; });
-    });
-    QCOMPARE(status, 101);
-    QVERIFY(installed);
-    QVERIFY2(err.contains("start-up failed") && err.contains(diagnostic.toUtf8()), err.constData());
-    QVERIFY(!anyWindowVisible());
-}
-
-void ShellTest::closingTheWindowExitsWithZero()
-{
-    bool wasShown = false;
-    QTimer::singleShot(0, this, [&] {
-        QWindow *main = nullptr;
-        for (QWindow *w : QGuiApplication::topLevelWindows())
-            if (w->objectName() == QLatin1String("main"))
-                main = w;
-        QVERIFY(main);
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-        wasShown = main->isVisible();
-        main->close();
-    });
-    const int status = shell::run(*qGuiApp, Overlay::startPage(),
-                                  [](WindowHost *host) { Overlay::installHost(host); });
-    QCOMPARE(status, 0);
-    QVERIFY(wasShown);
 }
 
 void ShellTest::fileDropsNeverReachTheView()

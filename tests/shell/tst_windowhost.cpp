@@ -1,6 +1,6 @@
 #include "FakeWindowOps.h"
-#include "WinCall.h"
 #include "WindowHost.h"
+#include "window/WinCall.h"
 
 #include <QSignalSpy>
 #include <QTest>

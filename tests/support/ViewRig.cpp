@@ -1,6 +1,8 @@
 #include "ViewRig.h"
 
+#include "AppIdentity.h"
 #include "Overlay.h"
+#include "PreferenceStore.h"
 #include "WindowHost.h"
 
 #include <QQmlEngine>
@@ -33,9 +35,16 @@ bool ViewRig::load(const Options &options)
     }
     if (options.withHost)
         m_host = std::make_unique<WindowHost>(*m_window);
-    Overlay::installBridge({m_host.get(), m_clock.get(), cues, options.store});
+    PreferenceStore *store = options.store;
+    if (!store) {
+        m_ownStore = std::make_unique<IniPreferenceStore>(
+            IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
+        store = m_ownStore.get();
+    }
+    m_overlay = std::make_unique<Overlay>(Overlay::Parts{m_host.get(), *m_clock, *cues, *store});
     m_engine = std::make_unique<QQmlEngine>();
-    m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage());
+    m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage(),
+                             {{QStringLiteral("overlay"), QVariant::fromValue(m_overlay.get())}});
     if (!m_view.root) {
         m_error = m_view.error;
         return false;
@@ -51,17 +60,13 @@ void ViewRig::reset()
 {
     m_view.root.reset();
     m_engine.reset();
+    m_overlay.reset();
     m_host.reset();
     m_window.reset();
     m_recorder.reset();
     m_clock.reset();
+    m_ownStore.reset();
     m_error.clear();
-    Overlay::installBridge({});
-}
-
-Overlay *ViewRig::overlay() const
-{
-    return m_engine->singletonInstance<Overlay *>(qmlTypeId("Quelvaro", 1, 0, "Overlay"));
 }
 
 Countdown *ViewRig::countdown() const

@@ -56,8 +56,8 @@ public:
     bool load() { return load(Options{}); }
     QString error() const { return m_error; }
 
-    // The view, engine, host, window and clock, in that order; then the
-    // bridge is cleared for the next view. Safe to call twice.
+    // The view, engine, overlay, host, window, clock and store, in that
+    // order. Safe to call twice.
     void reset();
 
     FakeClock &clock() { return *m_clock; }
@@ -68,18 +68,20 @@ public:
     QQmlEngine *engine() const { return m_engine.get(); }
     QObject *root() const { return m_view.root.get(); }
 
-    Overlay *overlay() const;
+    Overlay *overlay() const { return m_overlay.get(); }
     Countdown *countdown() const;
     Preferences *prefs() const;
     // A view item by objectName; null if there is none.
     QQuickItem *item(const char *name) const;
 
 private:
+    std::unique_ptr<PreferenceStore> m_ownStore;
     std::unique_ptr<FakeClock> m_clock;
     SilentCuePlayer m_silence;
     std::unique_ptr<RecordingCues> m_recorder;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<WindowHost> m_host;
+    std::unique_ptr<Overlay> m_overlay;
     std::unique_ptr<QQmlEngine> m_engine;
     shell::LoadedView m_view;
     QString m_error;

@@ -1,9 +1,11 @@
 #include "Countdown.h"
+#include "Overlay.h"
 #include "ViewRig.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QResource>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -24,6 +26,7 @@ private slots:
     void resetKeys_data();
     void resetKeys();
     void keysIgnoredInAnInputField();
+    void viewPagesAreStoredCompressed();
 
 private:
     test::ViewRig m_rig;
@@ -126,6 +129,15 @@ void OverlayViewTest::keysIgnoredInAnInputField()
     QVERIFY(!item->hasActiveFocus());
     QTest::keyClick(m_rig.window(), Qt::Key_Space);
     QVERIFY(m_rig.countdown()->running());
+}
+
+void OverlayViewTest::viewPagesAreStoredCompressed()
+{
+    const QString page = Overlay::startPage().toString().mid(3); // "qrc:/x" -> ":/x"
+    QResource resource(page);
+    QVERIFY2(resource.isValid(), qPrintable(page));
+    QVERIFY(resource.compressionAlgorithm() != QResource::NoCompression);
+    QVERIFY(resource.uncompressedSize() > resource.size());
 }
 
 QTEST_MAIN(OverlayViewTest)

@@ -6,7 +6,7 @@ import Quelvaro
 Column {
     id: page
 
-    readonly property SettingsSheet sheet: Overlay.sheet
+    required property SettingsSheet sheet
     readonly property var onOff: [{ text: "Aktif", value: true }, { text: "Mati", value: false }]
 
     // Minutes : seconds, centred, with their captions; 14 below.
@@ -22,6 +22,7 @@ Column {
             Column {
                 spacing: 6
                 NumberField {
+                    sheet: page.sheet
                     objectName: "inMin"
                     which: SettingsSheet.Minutes
                     width: 88
@@ -42,6 +43,7 @@ Column {
             Column {
                 spacing: 6
                 NumberField {
+                    sheet: page.sheet
                     objectName: "inSec"
                     which: SettingsSheet.Seconds
                     width: 88
@@ -152,6 +154,7 @@ Column {
             spacing: 6
             NumberField {
                 objectName: "otEvery"
+                sheet: page.sheet
                 which: SettingsSheet.Every
                 width: 54
                 height: 30

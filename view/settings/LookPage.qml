@@ -7,9 +7,9 @@ import Quelvaro
 Column {
     id: page
 
-    readonly property SettingsSheet sheet: Overlay.sheet
-    readonly property Face face: Overlay.face
-    readonly property Countdown countdown: Overlay.countdown
+    required property SettingsSheet sheet
+    required property Face face
+    required property Countdown countdown
 
     // The preview: the time on the face's plate colour, in the mode's own
     // digit colour; never red, never pulsing.

@@ -11,7 +11,7 @@ Rectangle {
     property alias text: input.text
     property alias font: input.font
     property string accessibleName
-    readonly property SettingsSheet sheet: Overlay.sheet
+    required property SettingsSheet sheet
     readonly property alias inputItem: input
 
     color: Theme.field

@@ -9,7 +9,8 @@ FocusScope {
     id: root
     objectName: "settings"
 
-    readonly property SettingsSheet sheet: Overlay.sheet
+    required property Overlay overlay
+    readonly property SettingsSheet sheet: overlay.sheet
 
     visible: sheet.open
     activeFocusOnTab: false
@@ -24,7 +25,7 @@ FocusScope {
         target: root.sheet
         function onOpened() { root.show() }
     }
-    // Built by the opening itself: it missed the signal.
+    // Built after the opening: it missed the signal.
     Component.onCompleted: if (sheet.open) show()
     // The program ends with the sheet open: keep what was set in it.
     Connections {
@@ -92,7 +93,7 @@ FocusScope {
             ToolTip.delay: 600
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
-            onClicked: Overlay.closeSettings()
+            onClicked: root.overlay.closeSettings()
 
             HoverHandler {
                 cursorShape: Qt.PointingHandCursor
@@ -201,12 +202,16 @@ FocusScope {
             DurationPage {
                 id: durasi
                 objectName: "page-durasi"
+                sheet: root.sheet
                 width: parent.width
                 visible: root.sheet.tab === "durasi"
             }
             LookPage {
                 id: tampilan
                 objectName: "page-tampilan"
+                sheet: root.sheet
+                face: root.overlay.face
+                countdown: root.overlay.countdown
                 width: parent.width
                 visible: root.sheet.tab === "tampilan"
             }
@@ -233,6 +238,6 @@ FocusScope {
         ink: Theme.onAccent
         changeMs: 140
         pressScale: 0.98
-        onClicked: Overlay.closeSettings()
+        onClicked: root.overlay.closeSettings()
     }
 }

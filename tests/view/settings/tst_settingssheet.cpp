@@ -1,12 +1,12 @@
 #include "Countdown.h"
-#include "Face.h"
 #include "Overlay.h"
 #include "Preferences.h"
 #include "RecordingCues.h"
 #include "ViewRig.h"
 #include "WarningColor.h"
-#include "WindowActions.h"
+#include "face/Face.h"
 #include "settings/SettingsSheet.h"
+#include "window/WindowActions.h"
 
 #include <QCursor>
 #include <QDir>
@@ -155,7 +155,7 @@ void SettingsSheetTest::click(const char *name)
 void SettingsSheetTest::open()
 {
     m_rig.overlay()->openSettings();
-    QVERIFY(item("settings")->isVisible());
+    QTRY_VERIFY(item("settings") && item("settings")->isVisible());
     // Past the fade-in: its first frames are not what the tests look at.
     QTRY_COMPARE(item("settings")->opacity(), 1.0);
 }

@@ -1,0 +1,23 @@
+#include "Overlay.h"
+#include "ProcessExit.h"
+#include "Program.h"
+#include "Shell.h"
+
+#include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
+
+int main(int argc, char *argv[])
+{
+    // The program reads no arguments of its own, and none reach Qt either.
+    int qtArgc = argc > 0 ? 1 : 0;
+    quelvaro::shell::prepareProcess();
+    int status = 0;
+    {
+        QGuiApplication app(qtArgc, argv);
+        quelvaro::shell::configureApplication(app);
+        status = quelvaro::app::run(app, quelvaro::Overlay::startPage());
+    }
+    quelvaro::exitSkippingLibraryTeardown(status);
+}

@@ -1,0 +1,130 @@
+// The Windows platform layer: Qt's window with the native calls Qt lacks.
+#include "platform/PlatformWindow.h"
+
+#include "platform/win/NativeWindow.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace quelvaro {
+
+namespace {
+
+HWND handleOf(const QWindow &window)
+{
+    return reinterpret_cast<HWND>(window.winId());
+}
+
+// Answers WM_NCHITTEST for the sizing band, so the system draws the resize
+// cursors, runs the resize and keeps those presses away from the view.
+class BandHitTest final : public QAbstractNativeEventFilter
+{
+public:
+    explicit BandHitTest(QWindow &window) : m_window(window) {}
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override
+    {
+        if (type != "windows_generic_MSG")
+            return false;
+        const MSG *msg = static_cast<const MSG *>(message);
+        if (msg->message != WM_NCHITTEST || msg->hwnd != handleOf(m_window))
+            return false;
+        const LRESULT hit = win32::bandHitTest(msg->hwnd, msg->lParam);
+        if (hit == HTCLIENT || hit == HTNOWHERE)
+            return false;
+        *result = hit;
+        return true;
+    }
+
+private:
+    QWindow &m_window;
+};
+
+class WinPlatformWindow final : public PlatformWindow
+{
+public:
+    explicit WinPlatformWindow(QWindow &window) : m_window(window) {}
+    ~WinPlatformWindow() override
+    {
+        if (m_band)
+            qGuiApp->removeNativeEventFilter(m_band.get());
+    }
+
+    void setTopmost(bool on) override
+    {
+        // Qt's flag does nothing when already set, so the native call renews;
+        // the flag is kept in step so Qt never undoes it.
+        if (m_window.flags().testFlag(Qt::WindowStaysOnTopHint) != on)
+            m_window.setFlag(Qt::WindowStaysOnTopHint, on);
+        const bool done =
+            on ? win32::renewTopmost(handleOf(m_window)) : win32::leaveTopmost(handleOf(m_window));
+        if (!done)
+            throw WindowOpError(
+                QStringLiteral("setTopmost: SetWindowPos failed (error %1)").arg(GetLastError()));
+    }
+
+    void activate() override
+    {
+        if (!win32::bringToForeground(handleOf(m_window)))
+            m_window.requestActivate();
+    }
+
+    QPoint outerPosition() const override
+    {
+        win32::Bounds b;
+        if (!win32::outerBounds(handleOf(m_window), b))
+            throw WindowOpError(QStringLiteral("getOuterPosition: GetWindowRect failed"));
+        return QPoint(int(b.x), int(b.y));
+    }
+
+    QSize outerSize() const override
+    {
+        win32::Bounds b;
+        if (!win32::outerBounds(handleOf(m_window), b))
+            throw WindowOpError(QStringLiteral("getOuterSize: GetWindowRect failed"));
+        return QSize(int(b.width), int(b.height));
+    }
+
+    void setOuterPosition(QPoint p) override
+    {
+        if (!win32::moveTo(handleOf(m_window), p.x(), p.y()))
+            throw WindowOpError(QStringLiteral("setLogicalPosition: SetWindowPos failed"));
+    }
+
+    void setOuterSize(QSize s) override
+    {
+        if (!win32::resizeTo(handleOf(m_window), s.width(), s.height()))
+            throw WindowOpError(QStringLiteral("setLogicalSize: SetWindowPos failed"));
+    }
+
+    double scaleFactor() const override { return win32::scaleFactor(handleOf(m_window)); }
+
+    std::optional<MonitorInfo> primaryMonitor() const override
+    {
+        win32::Monitor m;
+        if (!win32::primaryMonitor(m))
+            return std::nullopt;
+        return MonitorInfo{QPoint(int(m.bounds.x), int(m.bounds.y)),
+                           QSize(int(m.bounds.width), int(m.bounds.height)), m.scaleFactor};
+    }
+
+    void installResizeBand() override
+    {
+        m_band = std::make_unique<BandHitTest>(m_window);
+        qGuiApp->installNativeEventFilter(m_band.get());
+    }
+
+private:
+    QWindow &m_window;
+    std::unique_ptr<BandHitTest> m_band;
+};
+
+} // namespace
+
+std::unique_ptr<PlatformWindow> createPlatformWindow(QWindow &window)
+{
+    return std::make_unique<WinPlatformWindow>(window);
+}
+
+} // namespace quelvaro

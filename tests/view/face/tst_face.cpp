@@ -1,0 +1,340 @@
+#include "Countdown.h"
+#include "Overlay.h"
+#include "Preferences.h"
+#include "ViewRig.h"
+#include "face/Face.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
+
+using namespace quelvaro;
+
+namespace {
+
+// What the window drew, unpremultiplied.
+QImage grab(QQuickWindow &window)
+{
+    QImage image = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    if (const QByteArray dir = qgetenv("QUELVARO_SHOTS"); !dir.isEmpty()) {
+        static int n = 0;
+        image.save(QDir(QString::fromLocal8Bit(dir))
+                       .filePath(QStringLiteral("%1-%2.png")
+                                     .arg(QString::fromLatin1(QTest::currentTestFunction()))
+                                     .arg(n++)));
+    }
+    return image;
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance &&
+           std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+QString describe(const QColor &c)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
+}
+
+// Pixels of a region of the grab, in physical pixels.
+struct Region
+{
+    QImage image;
+    QRect rect;
+
+    template <typename F> int count(F &&pred) const
+    {
+        int n = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                n += pred(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+// Screenshots of the real face in the real window.
+class FaceTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void plateIsTranslucentWithClearCorners();
+    void digitColourByMode_data();
+    void digitColourByMode();
+    void faintPlateGivesHeavyShadows_data();
+    void faintPlateGivesHeavyShadows();
+    void redAtZeroAndInOvertime();
+    void blinkDimsAtOnce();
+    void entryAndPulse();
+    void hoverReveal();
+
+private:
+    Face *face() const { return m_rig.overlay()->face(); }
+    Countdown *countdown() const { return m_rig.countdown(); }
+    Preferences *prefs() const { return m_rig.prefs(); }
+    QQuickItem *item(const char *name) const { return m_rig.item(name); }
+    Region textRegion(const QImage &image) const;
+    void settle();
+
+    test::ViewRig m_rig;
+};
+
+void FaceTest::init()
+{
+    // The pointer starts away from the window: the view is not hovered.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+    QVERIFY2(m_rig.load(), qPrintable(m_rig.error()));
+    settle();
+}
+
+void FaceTest::cleanup()
+{
+    m_rig.reset();
+}
+
+Region FaceTest::textRegion(const QImage &image) const
+{
+    const qreal dpr = image.devicePixelRatio();
+    QQuickItem *time = item("time");
+    const QRectF r = time->mapRectToScene(QRectF(0, 0, time->width(), time->height()));
+    return {image, QRect((r.topLeft() * dpr).toPoint(), (r.bottomRight() * dpr).toPoint())
+                       .intersected(image.rect())};
+}
+
+// Lets the entry and any colour transition finish.
+void FaceTest::settle()
+{
+    QQuickItem *time = item("time");
+    QTRY_COMPARE(time->opacity(), 1.0);
+    QTRY_COMPARE(time->scale(), 1.0);
+    QTest::qWait(400); // longer than the colour transitions
+}
+
+void FaceTest::plateIsTranslucentWithClearCorners()
+{
+    QVERIFY(m_rig.window()->format().hasAlpha());
+    const QImage shot = grab(*m_rig.window());
+    const qreal dpr = shot.devicePixelRatio();
+    const auto at = [&](qreal x, qreal y) {
+        return shot.pixelColor(QPointF(x * dpr, y * dpr).toPoint());
+    };
+
+    // The plate: #0e1016 at 0.74, top centre and left middle, clear of text and shadow.
+    const QColor plate(0x0e, 0x10, 0x16, qRound(0.74 * 255));
+    for (QPointF p : {QPointF(190, 4), QPointF(4, 110), QPointF(376, 110)})
+        QVERIFY2(near(at(p.x(), p.y()), plate, 2), qPrintable(describe(at(p.x(), p.y()))));
+
+    // Outside the 24 px rounded corners nothing is drawn; just inside it is the plate.
+    for (QPointF p : {QPointF(0, 0), QPointF(379, 0), QPointF(0, 219), QPointF(379, 219),
+                      QPointF(4, 4), QPointF(376, 216)})
+        QVERIFY2(at(p.x(), p.y()).alpha() == 0, qPrintable(describe(at(p.x(), p.y()))));
+    QVERIFY(near(at(12, 12), plate, 2));
+}
+
+void FaceTest::digitColourByMode_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QColor>("digits");
+    QTest::newRow("white (default)") << "white" << QColor(255, 255, 255);
+    QTest::newRow("black") << "black" << QColor(0x14, 0x15, 0x1a);
+}
+
+void FaceTest::digitColourByMode()
+{
+    QFETCH(QString, mode);
+    QFETCH(QColor, digits);
+    prefs()->setColorMode(mode);
+    settle();
+    const Region text = textRegion(grab(*m_rig.window()));
+    // Inside the glyphs the digits are opaque and exactly the mode's colour.
+    const int opaque = text.count([](const QColor &c) { return c.alpha() == 255; });
+    const int exact = text.count([&](const QColor &c) { return near(c, digits, 1); });
+    QVERIFY2(opaque > 500, qPrintable(QString::number(opaque)));
+    QVERIFY2(exact > 0.8 * opaque, qPrintable(QString("%1 of %2").arg(exact).arg(opaque)));
+    QCOMPARE(face()->fcBlack(), mode == "black");
+}
+
+void FaceTest::faintPlateGivesHeavyShadows_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("opacity");
+    QTest::addColumn<bool>("heavy");
+    QTest::newRow("white, 34 %") << "white" << 34 << true;
+    QTest::newRow("white, 35 %") << "white" << 35 << false;
+    QTest::newRow("black, 34 %") << "black" << 34 << true;
+    QTest::newRow("black, 35 %") << "black" << 35 << false;
+    QTest::newRow("white, 0 %") << "white" << 0 << true;
+}
+
+void FaceTest::faintPlateGivesHeavyShadows()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, opacity);
+    QFETCH(bool, heavy);
+    prefs()->setColorMode(mode);
+    prefs()->setBgOpacity(opacity);
+    settle();
+    QCOMPARE(face()->bgFaint(), heavy);
+
+    const QImage shot = grab(*m_rig.window());
+    // Far from the text only the plate shows.
+    QCOMPARE(shot.pixelColor(QPoint(190, 3) * shot.devicePixelRatio()).alpha(),
+             qRound(opacity * 2.55));
+
+    // The three opaque shadows hug the glyphs with a ring of (nearly) opaque
+    // shadow colour; the single translucent shadow never gets that dense.
+    const QColor glyph = mode == "black" ? QColor(0x14, 0x15, 0x1a) : QColor(Qt::white);
+    const QColor shadow = mode == "black" ? QColor(Qt::white) : QColor(Qt::black);
+    const Region text = textRegion(shot);
+    const int ring = text.count([&](const QColor &c) {
+        return c.alpha() >= 200 && near(QColor(c.red(), c.green(), c.blue()), shadow, 40);
+    });
+    const int glyphs = text.count([&](const QColor &c) { return near(c, glyph, 1); });
+    QVERIFY2(glyphs > 500, qPrintable(QString::number(glyphs)));
+    if (heavy)
+        QVERIFY2(ring > glyphs / 20,
+                 qPrintable(QString("ring %1, glyphs %2").arg(ring).arg(glyphs)));
+    else
+        QVERIFY2(ring == 0, qPrintable(QString("ring %1").arg(ring)));
+}
+
+void FaceTest::redAtZeroAndInOvertime()
+{
+    const QColor red(255, 79, 79);
+    const auto redGlyphs = [&](const Region &r) {
+        return r.count([&](const QColor &c) { return near(c, red, 1); });
+    };
+
+    // At zero, overtime off: the clock stops and the digits are red.
+    prefs()->setOvertime(false);
+    countdown()->commitDuration(2);
+    countdown()->start();
+    m_rig.clock().advance(2000);
+    QCOMPARE(countdown()->timeText(), QStringLiteral("00:00"));
+    QVERIFY(!countdown()->running());
+    settle();
+    QVERIFY(redGlyphs(textRegion(grab(*m_rig.window()))) > 500);
+
+    // In overtime: "+" and red, the digits pulsing.
+    prefs()->setOvertime(true);
+    countdown()->reset();
+    countdown()->start();
+    m_rig.clock().advance(3000);
+    QCOMPARE(countdown()->timeText(), QStringLiteral("+00:01"));
+    QTest::qWait(400);
+    QCOMPARE(countdown()->digitColor(), red);
+    QTRY_COMPARE(item("time")->property("color").value<QColor>(), red);
+    // Whatever the pulse's opacity, the digits' hue is red.
+    const Region text = textRegion(grab(*m_rig.window()));
+    const int reddish =
+        text.count([](const QColor &c) { return c.red() > 60 && c.red() > 2 * c.green(); });
+    QVERIFY2(reddish > 500, qPrintable(QString::number(reddish)));
+}
+
+void FaceTest::blinkDimsAtOnce()
+{
+    prefs()->setOvertime(false);
+    countdown()->commitDuration(1);
+    countdown()->start();
+    m_rig.clock().advance(1000);
+    settle();
+    const QImage lit = grab(*m_rig.window());
+    const Region litText = textRegion(lit);
+
+    m_rig.clock().advance(400); // the first blink step
+    QVERIFY(countdown()->blink());
+    QVERIFY(face()->dimmed());
+    // The very next frame is dimmed: no fade.
+    const QImage dim = grab(*m_rig.window());
+    QQuickItem *time = item("time");
+    QCOMPARE(time->opacity() * time->parentItem()->opacity(), 0.16);
+
+    // Where the digits were opaque red, about 0.16 of that red remains
+    // (the rest is the dark plate and shadow).
+    double sum = 0;
+    int n = 0;
+    for (int y = litText.rect.top(); y <= litText.rect.bottom(); ++y)
+        for (int x = litText.rect.left(); x <= litText.rect.right(); ++x)
+            if (near(lit.pixelColor(x, y), QColor(255, 79, 79), 1)) {
+                const QColor c = dim.pixelColor(x, y);
+                sum += c.redF() * c.alphaF();
+                ++n;
+            }
+    QVERIFY(n > 500);
+    QVERIFY2(sum / n > 0.15 && sum / n < 0.23, qPrintable(QString::number(sum / n)));
+
+    m_rig.clock().advance(400);
+    QVERIFY(!face()->dimmed());
+    QCOMPARE(time->opacity() * time->parentItem()->opacity(), 1.0);
+}
+
+void FaceTest::entryAndPulse()
+{
+    QQuickItem *time = item("time");
+    auto *faceText = time;
+    prefs()->setOvertime(true);
+    countdown()->commitDuration(1);
+    countdown()->start();
+    m_rig.clock().advance(1200);
+    QVERIFY(face()->pulsing());
+
+    // The pulse dips to 0.4 and back without blurring the shadows again.
+    QTRY_VERIFY(time->opacity() < 0.5);
+    const int blurs = faceText->property("blurCount").toInt();
+    QTRY_VERIFY(time->opacity() > 0.95);
+    QTRY_VERIFY(time->opacity() < 0.5);
+    QCOMPARE(faceText->property("blurCount").toInt(), blurs);
+
+    // Reset from overtime: the pulse ends and the digits enter again from 0.
+    countdown()->reset();
+    QVERIFY(!face()->pulsing());
+    QVERIFY(time->opacity() < 0.2);
+    QVERIFY(time->scale() < 0.97);
+    QTRY_COMPARE(time->opacity(), 1.0);
+    QTRY_COMPARE(time->scale(), 1.0);
+}
+
+void FaceTest::hoverReveal()
+{
+    QQuickItem *watermark = item("watermark");
+    QQuickItem *dock = item("dockLayer");
+    QQuickItem *chrome = item("chromeLayer");
+    QCOMPARE(watermark->property("text").toString(), QStringLiteral("quelvaro.id"));
+    QCOMPARE(watermark->acceptedMouseButtons(), Qt::NoButton);
+    QVERIFY(!watermark->acceptHoverEvents());
+    QCOMPARE(watermark->opacity(), 1.0);
+    QVERIFY(!dock->isEnabled());
+    QCOMPARE(chrome->opacity(), 0.0);
+
+    QTest::mouseMove(m_rig.window(), QPoint(190, 110));
+    QTRY_VERIFY(face()->hovered());
+    QVERIFY(dock->isEnabled()); // at once
+    QTRY_COMPARE(watermark->opacity(), 0.0);
+    QTRY_COMPARE(dock->opacity(), 1.0);
+    QTRY_COMPARE(chrome->opacity(), 1.0);
+
+    QTest::mouseMove(m_rig.window(), QPoint(-40, -40));
+    QTRY_VERIFY(!face()->hovered());
+    QVERIFY(!dock->isEnabled());
+    QTRY_COMPARE(watermark->opacity(), 1.0);
+    QTRY_COMPARE(chrome->opacity(), 0.0);
+}
+
+QTEST_MAIN(FaceTest)
+#include "tst_face.moc"

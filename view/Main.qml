@@ -1,0 +1,267 @@
+import QtQuick
+import Quelvaro
+import "controls"
+
+// The overlay view. Layers from the bottom: the stage with the dial and the
+// time text; the watermark (3); the resize handles (4); the control dock (5);
+// the window buttons (6); the settings sheet (10).
+Item {
+    id: app
+    anchors.fill: parent
+
+    // The view's state, given by the program.
+    required property Overlay overlay
+    readonly property Countdown countdown: overlay.countdown
+    readonly property Face face: overlay.face
+    // The pointer is anywhere over the view (layers that ignore the pointer
+    // do not interrupt it). The dock takes input only while this holds.
+    readonly property bool hovered: hover.hovered
+
+    HoverHandler {
+        id: hover
+    }
+
+    Binding {
+        target: app.face
+        property: "viewSize"
+        value: Qt.size(app.width, app.height)
+    }
+    Binding {
+        target: app.face
+        property: "hovered"
+        value: hover.hovered
+    }
+
+    KeyboardShortcuts {
+        countdown: app.countdown
+        settingsOpen: app.overlay.settingsOpen
+        onCloseSettingsRequested: app.overlay.closeSettings()
+    }
+
+    // Base level: the stage, the dial and the time text. Each is a drag
+    // region of its own; together they cover the face outside the controls,
+    // so a press anywhere there moves the window.
+    Item {
+        id: stage
+        objectName: "stage"
+        DragRegion.mark: DragRegion.Self
+        anchors.fill: parent
+
+        Rectangle {
+            id: dial
+            objectName: "dial"
+            DragRegion.mark: DragRegion.Self
+            anchors.fill: parent
+            radius: Theme.plateRadius
+            color: app.face.plateColor
+
+            Behavior on color {
+                enabled: app.face.transitions
+                ColorAnimation {
+                    duration: Theme.plateColorMs
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Theme.ease
+                }
+            }
+
+            // The blink dims the digits at once, with no fade; the entry and
+            // the overtime pulse animate the text itself.
+            Item {
+                id: blinkLayer
+                anchors.fill: parent
+                opacity: app.face.dimmed ? 0.16 : 1
+
+                FaceText {
+                    id: time
+                    objectName: "time"
+                    DragRegion.mark: DragRegion.Self
+                    anchors.centerIn: parent
+                    stack: FaceText.Display
+                    tabular: true
+                    letterSpacing: app.face.timeSpacing
+                    text: app.countdown.timeText
+                    fontSize: app.face.fontSize
+                    color: app.countdown.digitColor
+                    shadows: app.face.timeShadows
+
+                    Behavior on color {
+                        enabled: app.face.transitions
+                        ColorAnimation {
+                            duration: Theme.digitColorMs
+                            easing.type: Easing.Linear
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ParallelAnimation {
+        id: pop
+        NumberAnimation {
+            target: time
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: Theme.popMs
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Theme.entry
+        }
+        NumberAnimation {
+            target: time
+            property: "scale"
+            from: 0.96
+            to: 1
+            duration: Theme.popMs
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Theme.entry
+        }
+    }
+
+    SequentialAnimation {
+        id: overtimePulse
+        running: app.face.pulsing
+        loops: Animation.Infinite
+        NumberAnimation {
+            target: time
+            property: "opacity"
+            from: 1
+            to: 0.4
+            duration: Theme.pulseHalfMs
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Theme.easeInOut
+        }
+        NumberAnimation {
+            target: time
+            property: "opacity"
+            from: 0.4
+            to: 1
+            duration: Theme.pulseHalfMs
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Theme.easeInOut
+        }
+    }
+
+    Connections {
+        target: app.face
+        function onEntry() { pop.restart() }
+        // The pulse takes over from a running entry at full opacity.
+        function onPulsingChanged() { pop.complete() }
+    }
+
+    // Level 3: the watermark; it ignores the pointer.
+    FaceText {
+        id: watermark
+        objectName: "watermark"
+        z: 3
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 3
+        stack: FaceText.Ui
+        tabular: false
+        fontSize: app.face.watermarkSize
+        letterSpacing: app.face.watermarkSpacing
+        text: app.face.watermarkText
+        color: app.face.watermarkColor
+        shadows: app.face.watermarkShadows
+        opacity: app.hovered ? 0 : 1
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: Theme.watermarkFadeMs
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Theme.ease
+            }
+        }
+    }
+
+    // Level 4: the eight resize handles (`rsz`).
+    ResizeHandles {
+        actions: app.overlay.window
+        id: rszLayer
+        objectName: "rszLayer"
+        z: 4
+        anchors.fill: parent
+    }
+
+    // Level 5: the control dock (`dock`). It fades in and rises
+    // 8 px while the view is hovered and takes pointer input only then.
+    Item {
+        id: dockLayer
+        objectName: "dockLayer"
+        z: 5
+        anchors.fill: parent
+        // Under the open sheet it takes neither the pointer nor the focus.
+        enabled: app.hovered && !app.overlay.settingsOpen
+        opacity: app.hovered ? 1 : 0
+        transform: Translate {
+            y: app.hovered ? 0 : Theme.dockRise
+            Behavior on y {
+                NumberAnimation {
+                    duration: Theme.dockFadeMs
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Theme.ease
+                }
+            }
+        }
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: Theme.dockFadeMs
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Theme.ease
+            }
+        }
+
+        Dock {
+            overlay: app.overlay
+            // Half pixels kept: in the narrowest window the dock overhangs by 34.5 px.
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.alignWhenCentered: false
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 10
+        }
+    }
+
+    // Level 6: the window buttons (`chrome`); they take input also while
+    // faded out.
+    Item {
+        id: chromeLayer
+        objectName: "chromeLayer"
+        z: 6
+        anchors.fill: parent
+        opacity: app.hovered ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: Theme.chromeFadeMs
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Theme.ease
+            }
+        }
+
+        WindowButtons {
+            actions: app.overlay.window
+            anchors.top: parent.top
+            anchors.right: parent.right
+        }
+    }
+
+    // Level 10: the settings sheet (`settings`), drawn only while open. It
+    // is built in the background from start-up on, so the first frame does
+    // not wait for it; an opening before it is ready shows it when it is.
+    // (Switching the loader to synchronous midway drops the overlay handed
+    // to the sheet on Qt 6.4, so it stays asynchronous.)
+    Loader {
+        id: sheetLoader
+        objectName: "settingsLoader"
+        z: 10
+        anchors.fill: parent
+        asynchronous: true
+    }
+
+    Component.onCompleted: {
+        app.overlay.startUp()
+        sheetLoader.setSource("settings/Settings.qml", { overlay: app.overlay })
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include "Countdown.h"
+
+class QKeyEvent;
+
+namespace quelvaro {
+
+// Space, R and Escape for the whole view, whatever has focus inside it:
+// watches its window's key events before any control gets them. Space and R
+// act on `countdown`; Escape leaves an input field and, while the settings
+// are open, asks for them to close.
+class KeyboardShortcuts : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(
+        quelvaro::Countdown *countdown READ countdown WRITE setCountdown NOTIFY countdownChanged)
+    Q_PROPERTY(bool settingsOpen READ settingsOpen WRITE setSettingsOpen NOTIFY settingsOpenChanged)
+
+public:
+    explicit KeyboardShortcuts(QQuickItem *parent = nullptr);
+
+    Countdown *countdown() const { return m_countdown; }
+    void setCountdown(Countdown *countdown);
+    bool settingsOpen() const { return m_settingsOpen; }
+    void setSettingsOpen(bool open);
+
+    // The input fields of the view: text and number fields and sliders.
+    static bool isInputField(const QQuickItem *item);
+
+signals:
+    void countdownChanged();
+    void settingsOpenChanged();
+    // Escape while the settings are open.
+    void closeSettingsRequested();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool handleKeyPress(QKeyEvent *event);
+    void leaveInputField(QQuickItem *focused);
+
+    QPointer<Countdown> m_countdown;
+    bool m_settingsOpen = false;
+    QPointer<QQuickWindow> m_watched;
+    bool m_swallowSpaceRelease = false;
+};
+
+} // namespace quelvaro

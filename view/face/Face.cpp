@@ -1,0 +1,161 @@
+#include "face/Face.h"
+
+#include "Countdown.h"
+#include "Preferences.h"
+#include "Theme.h"
+#include "WarningColor.h"
+#include "face/TextShadow.h"
+
+namespace quelvaro {
+
+namespace {
+
+QColor alpha(int r, int g, int b, qreal a)
+{
+    QColor c(r, g, b);
+    c.setAlphaF(float(a));
+    return c;
+}
+
+QColor alpha(Rgb rgb, qreal a)
+{
+    return alpha(rgb.r, rgb.g, rgb.b, a);
+}
+
+} // namespace
+
+Face::Face(Preferences &prefs, Countdown &countdown, QObject *parent)
+    : QObject(parent), m_prefs(prefs), m_countdown(countdown), m_fit(Theme::displayFont())
+{
+    // The fitted size depends only on the text and the view: refit when either changes.
+    connect(&m_countdown, &Countdown::timeTextChanged, this, &Face::fitText);
+    connect(&m_countdown, &Countdown::rendered, this, &Face::followCountdown);
+    connect(&m_countdown, &Countdown::blinkChanged, this, &Face::followCountdown);
+    connect(&m_prefs, &Preferences::bgColorChanged, this, &Face::applyBg);
+    connect(&m_prefs, &Preferences::bgOpacityChanged, this, &Face::applyBg);
+    connect(&m_prefs, &Preferences::colorModeChanged, this, &Face::applyColorMode);
+}
+
+void Face::fitText()
+{
+    if (m_viewSize.isEmpty())
+        return;
+    const qreal size = m_fit.fit(m_countdown.timeText(), m_viewSize);
+    if (size == m_fontSize)
+        return;
+    m_fontSize = size;
+    emit fontSizeChanged();
+}
+
+void Face::setViewSize(const QSizeF &size)
+{
+    if (size == m_viewSize)
+        return;
+    m_viewSize = size;
+    emit viewSizeChanged();
+    fitText();
+}
+
+void Face::applyBg()
+{
+    QColor color(m_prefs.bgColor());
+    if (!color.isValid())
+        color = QColor(QString::fromLatin1(Preferences::DefaultBgColor));
+    color.setAlphaF(float(m_prefs.bgOpacity()) / 100.f);
+    const bool faint = m_prefs.bgOpacity() < FaintBelow;
+    const bool faintChanged = faint != m_bgFaint;
+    if (color == m_plateColor && !faintChanged)
+        return;
+    m_plateColor = color;
+    m_bgFaint = faint;
+    emit bgChanged();
+    if (faintChanged)
+        emit shadowsChanged();
+}
+
+void Face::applyColorMode()
+{
+    const bool black = isBlackMode(m_prefs.colorMode());
+    if (black == m_fcBlack)
+        return;
+    m_fcBlack = black;
+    emit colorModeChanged();
+    emit shadowsChanged();
+}
+
+void Face::startTransitions()
+{
+    if (!m_transitions) {
+        m_transitions = true;
+        emit transitionsChanged();
+    }
+    emit entry();
+}
+
+QVariantList Face::timeShadows() const
+{
+    if (m_bgFaint) {
+        const QColor c = m_fcBlack ? QColor(Qt::white) : QColor(Qt::black);
+        return TextShadow::toList({{0, 0, 4, c}, {0, 2, 16, c}, {0, 0, 22, c}});
+    }
+    if (m_fcBlack)
+        return TextShadow::toList({{0, 1, 9, alpha(255, 255, 255, 0.7)}});
+    return TextShadow::toList({{0, 2, 14, alpha(0, 0, 0, 0.55)}});
+}
+
+QColor Face::previewColor() const
+{
+    // The preview pill is never tinted: the mode's own digit colour.
+    return alpha(modeDigitColor(m_prefs.colorMode()), 1.0);
+}
+
+QVariantList Face::previewShadows() const
+{
+    if (m_fcBlack)
+        return TextShadow::toList({{0, 1, 8, alpha(255, 255, 255, 0.7)}});
+    return TextShadow::toList({{0, 2, 12, alpha(0, 0, 0, 0.6)}});
+}
+
+QString Face::watermarkText() const
+{
+    return QStringLiteral("quelvaro.id");
+}
+
+QColor Face::watermarkColor() const
+{
+    return m_fcBlack ? alpha(BLACK_DIGITS, 0.6) : alpha(WHITE_DIGITS, 0.5);
+}
+
+QVariantList Face::watermarkShadows() const
+{
+    if (m_fcBlack)
+        return TextShadow::toList({{0, 1, 3, alpha(255, 255, 255, 0.85)}});
+    return TextShadow::toList({{0, 1, 3, alpha(0, 0, 0, 0.9)}});
+}
+
+void Face::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    emit hoveredChanged();
+}
+
+void Face::followCountdown()
+{
+    const bool dimmed = m_countdown.over() && m_countdown.blink();
+    if (dimmed != m_dimmed) {
+        m_dimmed = dimmed;
+        emit dimmedChanged();
+    }
+    const bool pulsing = m_countdown.overtime();
+    if (pulsing != m_pulsing) {
+        m_pulsing = pulsing;
+        emit pulsingChanged();
+        // The pulse ends: the digits enter again.
+        if (!pulsing && m_transitions)
+            emit entry();
+    }
+}
+
+} // namespace quelvaro

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "face/FitText.h"
+
+namespace quelvaro {
+
+class Countdown;
+class Preferences;
+
+// The face's state over the countdown and the preferences: the fitted text
+// size, the plate colour, the colour-mode flags and the shadows they select,
+// the animation switches and the hover state. QML binds to it and plays the
+// transitions.
+class Face : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The face belongs to the overlay")
+
+    Q_PROPERTY(qreal fontSize READ fontSize NOTIFY fontSizeChanged)
+    Q_PROPERTY(QSizeF viewSize READ viewSize WRITE setViewSize NOTIFY viewSizeChanged)
+    Q_PROPERTY(QColor plateColor READ plateColor NOTIFY bgChanged)
+    Q_PROPERTY(bool bgFaint READ bgFaint NOTIFY bgChanged)
+    Q_PROPERTY(bool fcWhite READ fcWhite NOTIFY colorModeChanged)
+    Q_PROPERTY(bool fcBlack READ fcBlack NOTIFY colorModeChanged)
+    Q_PROPERTY(QVariantList timeShadows READ timeShadows NOTIFY shadowsChanged)
+    Q_PROPERTY(QColor previewColor READ previewColor NOTIFY colorModeChanged)
+    Q_PROPERTY(QVariantList previewShadows READ previewShadows NOTIFY colorModeChanged)
+    Q_PROPERTY(qreal timeSpacing READ timeSpacing CONSTANT)
+    Q_PROPERTY(QString watermarkText READ watermarkText CONSTANT)
+    Q_PROPERTY(qreal watermarkSize READ watermarkSize CONSTANT)
+    Q_PROPERTY(qreal watermarkSpacing READ watermarkSpacing CONSTANT)
+    Q_PROPERTY(QColor watermarkColor READ watermarkColor NOTIFY colorModeChanged)
+    Q_PROPERTY(QVariantList watermarkShadows READ watermarkShadows NOTIFY colorModeChanged)
+    Q_PROPERTY(bool dimmed READ dimmed NOTIFY dimmedChanged)
+    Q_PROPERTY(bool pulsing READ pulsing NOTIFY pulsingChanged)
+    Q_PROPERTY(bool hovered READ hovered WRITE setHovered NOTIFY hoveredChanged)
+    Q_PROPERTY(bool transitions READ transitions NOTIFY transitionsChanged)
+
+public:
+    static constexpr qreal InitialSize = 64;
+    static constexpr int FaintBelow = 35;
+    static constexpr qreal WatermarkSize = 9;
+    static constexpr qreal WatermarkSpacing = 0.05;
+
+    Face(Preferences &prefs, Countdown &countdown, QObject *parent = nullptr);
+
+    // Fits the time text to the view: on every render and size change.
+    void fitText();
+    // Plate colour from bgColor at bgOpacity / 100; bg-faint below 35.
+    void applyBg();
+    // fc-white or fc-black from colorMode; anything but "black" is white.
+    void applyColorMode();
+    // The face has been drawn once: the entry plays, transitions start.
+    void startTransitions();
+
+    qreal fontSize() const { return m_fontSize; }
+    QSizeF viewSize() const { return m_viewSize; }
+    void setViewSize(const QSizeF &size);
+    QColor plateColor() const { return m_plateColor; }
+    bool bgFaint() const { return m_bgFaint; }
+    bool fcWhite() const { return !m_fcBlack; }
+    bool fcBlack() const { return m_fcBlack; }
+    QVariantList timeShadows() const;
+    QColor previewColor() const;
+    QVariantList previewShadows() const;
+    qreal timeSpacing() const { return FitText::Spacing; }
+    QString watermarkText() const;
+    qreal watermarkSize() const { return WatermarkSize; }
+    qreal watermarkSpacing() const { return WatermarkSpacing; }
+    QColor watermarkColor() const;
+    QVariantList watermarkShadows() const;
+    bool dimmed() const { return m_dimmed; }
+    bool pulsing() const { return m_pulsing; }
+    bool hovered() const { return m_hovered; }
+    void setHovered(bool hovered);
+    bool transitions() const { return m_transitions; }
+
+signals:
+    void fontSizeChanged();
+    void viewSizeChanged();
+    void bgChanged();
+    void colorModeChanged();
+    void shadowsChanged();
+    void dimmedChanged();
+    void pulsingChanged();
+    void hoveredChanged();
+    void transitionsChanged();
+    // Play the entry animation from its start.
+    void entry();
+
+private:
+    void followCountdown();
+
+    Preferences &m_prefs;
+    Countdown &m_countdown;
+    FitText m_fit;
+
+    qreal m_fontSize = InitialSize;
+    QSizeF m_viewSize;
+    QColor m_plateColor = Qt::transparent;
+    bool m_bgFaint = false;
+    bool m_fcBlack = false;
+    bool m_dimmed = false;
+    bool m_pulsing = false;
+    bool m_hovered = false;
+    bool m_transitions = false;
+};
+
+} // namespace quelvaro

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "face/TextShadow.h"
+
+#include <vector>
+
+namespace quelvaro {
+
+// One line of text with blurred shadows, drawn as two textures: the shadows,
+// rasterised and blurred once per change of text, size or shadows, and the
+// glyphs, recoloured when only the colour changes. Opacity and scale come
+// from the item, so fades and pulses never blur again. Needs no shader, so
+// it looks the same under the software adaptation and the GPU backends.
+class FaceText : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(QVariantList shadows READ shadows WRITE setShadows NOTIFY shadowsChanged)
+    Q_PROPERTY(Stack stack READ stack WRITE setStack NOTIFY layoutChanged)
+    Q_PROPERTY(qreal letterSpacing READ letterSpacing WRITE setLetterSpacing NOTIFY layoutChanged)
+    Q_PROPERTY(bool tabular READ tabular WRITE setTabular NOTIFY layoutChanged)
+    // How many times the shadows were rasterised and blurred; for tests and benchmarks.
+    Q_PROPERTY(int blurCount READ blurCount NOTIFY blurCountChanged)
+
+public:
+    enum Stack
+    {
+        Display,
+        Ui
+    };
+    Q_ENUM(Stack)
+
+    explicit FaceText(QQuickItem *parent = nullptr);
+    ~FaceText() override;
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    qreal fontSize() const { return m_fontSize; }
+    void setFontSize(qreal size);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    QVariantList shadows() const { return TextShadow::toList(m_shadows); }
+    void setShadows(const QVariantList &shadows);
+    Stack stack() const { return m_stack; }
+    void setStack(Stack stack);
+    qreal letterSpacing() const { return m_letterSpacing; }
+    void setLetterSpacing(qreal spacing);
+    bool tabular() const { return m_tabular; }
+    void setTabular(bool tabular);
+    int blurCount() const { return m_blurCount; }
+
+signals:
+    void textChanged();
+    void fontSizeChanged();
+    void colorChanged();
+    void shadowsChanged();
+    void layoutChanged();
+    void blurCountChanged();
+
+protected:
+    void updatePolish() override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    void invalidateShape();
+    void updateImplicitSize();
+    void rasterise();
+    void recolour();
+
+    QString m_text;
+    qreal m_fontSize = 64;
+    QColor m_color = Qt::white;
+    std::vector<TextShadow> m_shadows;
+    Stack m_stack = Display;
+    qreal m_letterSpacing = 0;
+    bool m_tabular = true;
+
+    // Raster state, all in device pixels of the window.
+    bool m_shapeDirty = true;
+    bool m_colourDirty = true;
+    bool m_shadowImageNew = false;
+    bool m_glyphImageNew = false;
+    qreal m_dpr = 1;
+    QImage m_mask;        // glyph coverage, Format_Alpha8
+    QImage m_shadowImage; // premultiplied
+    QImage m_glyphImage;  // premultiplied
+    QRectF m_imageRect;   // where both images lie, in item coordinates
+    int m_blurCount = 0;
+};
+
+} // namespace quelvaro

@@ -1,0 +1,213 @@
+#include "paint/BoxShadow.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quelvaro {
+
+namespace {
+
+std::vector<float> gaussianKernel(double sigma)
+{
+    const int radius = std::max(1, int(std::ceil(3.0 * sigma)));
+    std::vector<float> kernel(2 * radius + 1);
+    double sum = 0.0;
+    for (int i = -radius; i <= radius; ++i) {
+        const double w = std::exp(-(i * i) / (2.0 * sigma * sigma));
+        kernel[i + radius] = float(w);
+        sum += w;
+    }
+    for (float &w : kernel)
+        w = float(w / sum);
+    return kernel;
+}
+
+// Separable blur of a coverage mask in place.
+void blurMask(std::vector<float> &mask, int width, int height, double sigma)
+{
+    if (sigma <= 0.0)
+        return;
+    const std::vector<float> kernel = gaussianKernel(sigma);
+    const int r = int(kernel.size() / 2);
+    std::vector<float> tmp(mask.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float acc = 0.f;
+            for (int k = -r; k <= r; ++k) {
+                const int xx = x + k;
+                if (xx >= 0 && xx < width)
+                    acc += kernel[k + r] * mask[y * width + xx];
+            }
+            tmp[y * width + x] = acc;
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float acc = 0.f;
+            for (int k = -r; k <= r; ++k) {
+                const int yy = y + k;
+                if (yy >= 0 && yy < height)
+                    acc += kernel[k + r] * tmp[yy * width + x];
+            }
+            mask[y * width + x] = acc;
+        }
+}
+
+} // namespace
+
+BoxShadow::BoxShadow(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    setZ(-1);
+}
+
+double BoxShadow::reach() const
+{
+    // Three deviations hold all but a trace of the Gaussian.
+    return std::ceil(1.5 * m_blur) + 1.0;
+}
+
+void BoxShadow::setColor(const QColor &color)
+{
+    if (m_color != color) {
+        m_color = color;
+        changed();
+    }
+}
+
+void BoxShadow::setOffsetX(double value)
+{
+    if (m_offsetX != value) {
+        m_offsetX = value;
+        changed();
+    }
+}
+
+void BoxShadow::setOffsetY(double value)
+{
+    if (m_offsetY != value) {
+        m_offsetY = value;
+        changed();
+    }
+}
+
+void BoxShadow::setBlur(double value)
+{
+    if (m_blur != value) {
+        m_blur = std::max(0.0, value);
+        changed();
+    }
+}
+
+void BoxShadow::setRadius(double value)
+{
+    if (m_radius != value) {
+        m_radius = std::max(0.0, value);
+        changed();
+    }
+}
+
+void BoxShadow::changed()
+{
+    m_cache = QImage();
+    place();
+    emit shadowChanged();
+    update();
+}
+
+void BoxShadow::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    if (change == ItemParentHasChanged) {
+        if (m_tracked)
+            disconnect(m_tracked, nullptr, this, nullptr);
+        m_tracked = data.item;
+        if (data.item) {
+            connect(data.item, &QQuickItem::widthChanged, this, &BoxShadow::place);
+            connect(data.item, &QQuickItem::heightChanged, this, &BoxShadow::place);
+        }
+        place();
+    }
+    QQuickPaintedItem::itemChange(change, data);
+}
+
+void BoxShadow::place()
+{
+    const QQuickItem *box = parentItem();
+    if (!box)
+        return;
+    const QSizeF size(box->width(), box->height());
+    if (size != m_box) {
+        m_box = size;
+        m_cache = QImage();
+        update();
+    }
+    const double r = reach();
+    setPosition(QPointF(m_offsetX - r, m_offsetY - r));
+    setSize(QSizeF(size.width() + 2 * r, size.height() + 2 * r));
+}
+
+QImage BoxShadow::render(QSizeF box, double scale) const
+{
+    const double r = reach();
+    const int width = int(std::ceil((box.width() + 2 * r) * scale));
+    const int height = int(std::ceil((box.height() + 2 * r) * scale));
+    if (width <= 0 || height <= 0 || box.isEmpty())
+        return {};
+
+    QImage shape(width, height, QImage::Format_Alpha8);
+    shape.fill(0);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(QPointF(r, r), box), m_radius, m_radius);
+    }
+    std::vector<float> mask(size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uchar *line = shape.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            mask[size_t(y) * width + x] = line[x] / 255.f;
+    }
+    blurMask(mask, width, height, m_blur / 2.0 * scale);
+
+    QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
+    const double alpha = m_color.alphaF();
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double a = std::clamp(mask[size_t(y) * width + x] * alpha, 0.0, 1.0);
+            line[x] =
+                qRgba(int(std::lround(m_color.red() * a)), int(std::lround(m_color.green() * a)),
+                      int(std::lround(m_color.blue() * a)), int(std::lround(255 * a)));
+        }
+    }
+    // The shadow lies only outside the box, so a translucent box does not show it.
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(QPointF(r - m_offsetX, r - m_offsetY), box), m_radius, m_radius);
+    return out;
+}
+
+void BoxShadow::paint(QPainter *painter)
+{
+    const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    if (m_cache.isNull() || m_cacheScale != scale) {
+        m_cache = render(m_box, scale);
+        m_cacheScale = scale;
+    }
+    if (m_cache.isNull())
+        return;
+    painter->drawImage(QRectF(0, 0, width(), height()), m_cache);
+}
+
+} // namespace quelvaro

@@ -1,0 +1,26 @@
+#include "window/DragRegion.h"
+
+#include "DragRegions.h"
+
+#include <QQuickItem>
+
+namespace quelvaro {
+
+DragRegion::DragRegion(QObject *parent) : QObject(parent) {}
+
+DragRegion *DragRegion::qmlAttachedProperties(QObject *object)
+{
+    return new DragRegion(object);
+}
+
+void DragRegion::setMark(Mark mark)
+{
+    if (mark == m_mark)
+        return;
+    m_mark = mark;
+    // The host reads the mark from the item itself.
+    setDragMark(qobject_cast<QQuickItem *>(parent()), DragMark(mark));
+    emit markChanged();
+}
+
+} // namespace quelvaro

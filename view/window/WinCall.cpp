@@ -1,0 +1,10 @@
+#include "window/WinCall.h"
+
+namespace quelvaro {
+
+void reportWindowOpFailure(const QString &error)
+{
+    qWarning().noquote() << QStringLiteral("window op gagal: ") + error;
+}
+
+} // namespace quelvaro
