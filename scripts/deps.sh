@@ -8,7 +8,7 @@ QUELVARO_BUILD_PACKAGES=(
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-window
     qml6-module-qtquick-layouts qml6-module-qtquick-shapes
-    libgl-dev libvulkan-dev libxkbcommon-dev
+    libgl-dev libvulkan-dev libxkbcommon-dev libxcb1-dev
     fonts-dejavu-core
 )
 

@@ -24,10 +24,6 @@ void HostWindowOps::setTopmost(bool on)
 
 void HostWindowOps::beginMove()
 {
-    // A maximized window fills its screen; window managers refuse to move it
-    // and Qt would then wait for a move that never comes, eating presses.
-    if (m_window.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
     startMove(m_window);
 }
 

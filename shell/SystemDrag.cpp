@@ -1,5 +1,7 @@
 #include "SystemDrag.h"
 
+#include "platform/PointerButtons.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -76,24 +78,83 @@ private:
     QRect m_geometry;
 };
 
-bool primaryDown()
+// Watches for the primary release after a system move or resize has been
+// asked for. Normally the system's move loop takes that release; when it
+// reaches the window instead, the button went up before the system took the
+// pointer, and its loop would wait for a release that already happened, with
+// the window stuck to the pointer. So it is ended here.
+class LostReleaseWatch final : public QObject
 {
-    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+public:
+    explicit LostReleaseWatch(QWindow &window) : QObject(&window), m_window(window)
+    {
+        qGuiApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                pointer::cancelSystemMoveResize(m_window);
+                finish();
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            finish();
+            break;
+        case QEvent::MouseMove:
+            // The system's loop has ended and given the pointer back.
+            if (!static_cast<QMouseEvent *>(event)->buttons().testFlag(Qt::LeftButton))
+                finish();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        qGuiApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWindow &m_window;
+};
+
+// None for a maximized window: a move is refused by window managers (Qt
+// would then wait for it, eating presses) and a resize leaves the window
+// half maximized. None without the primary button really held: a window
+// manager asked anyway would hold the pointer until the next click.
+bool mayStart(QWindow &window)
+{
+    if (window.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return false;
+    return pointer::primaryHeld(window);
 }
 
 } // namespace
 
-// Without the primary button down there is nothing to follow, and a window
-// manager asked to move anyway would hold the pointer until the next click.
 void startMove(QWindow &window)
 {
-    if (primaryDown() && !window.startSystemMove())
+    if (!mayStart(window))
+        return;
+    if (window.startSystemMove())
+        new LostReleaseWatch(window);
+    else
         new PointerFollower(window, {});
 }
 
 void startResize(QWindow &window, Qt::Edges edges)
 {
-    if (primaryDown() && !window.startSystemResize(edges))
+    if (!mayStart(window))
+        return;
+    if (window.startSystemResize(edges))
+        new LostReleaseWatch(window);
+    else
         new PointerFollower(window, edges);
 }
 

@@ -7,8 +7,9 @@ class QWindow;
 namespace quelvaro {
 
 // The system's interactive move or resize from the current pointer
-// position. Where the system refuses (no window manager), the window
-// follows the pointer itself until the primary button is released.
+// position, started only while the primary button is really held and the
+// window is not maximized. Where the system refuses (no window manager),
+// the window follows the pointer itself until the primary button is released.
 void startMove(QWindow &window);
 void startResize(QWindow &window, Qt::Edges edges);
 

@@ -2,6 +2,7 @@
 
 #include "SystemDrag.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -26,7 +27,15 @@ Qt::Edges bandEdgesAt(QSizeF size, QPointF p, QMarginsF t)
 ResizeBand::ResizeBand(QWindow &window, QMarginsF thickness)
     : QObject(&window), m_window(window), m_thickness(thickness)
 {
-    window.installEventFilter(this);
+    // On the application, not the window: filters installed on the window
+    // later (Qt Quick Controls' popup overlay among them) would run first
+    // and hand presses on the band to the view.
+    qGuiApp->installEventFilter(this);
+}
+
+ResizeBand::~ResizeBand()
+{
+    qGuiApp->removeEventFilter(this);
 }
 
 Qt::Edges ResizeBand::edgesAt(QPointF point) const
@@ -51,8 +60,23 @@ void ResizeBand::showCursor(Qt::Edges edges)
     m_cursorShown = true;
 }
 
+void ResizeBand::enterBand()
+{
+    if (m_inBand)
+        return;
+    m_inBand = true;
+    // The band lies above the view: whatever the view shows as hovered
+    // (a button, its tooltip) is left, as when the pointer leaves the window.
+    QEvent leave(QEvent::Leave);
+    m_sendingLeave = true;
+    QCoreApplication::sendEvent(&m_window, &leave);
+    m_sendingLeave = false;
+}
+
 bool ResizeBand::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != &m_window)
+        return false;
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -62,9 +86,11 @@ bool ResizeBand::eventFilter(QObject *watched, QEvent *event)
             return true;
         const Qt::Edges edges = mouse->buttons() ? Qt::Edges() : edgesAt(mouse->position());
         if (edges) {
+            enterBand();
             showCursor(edges);
             return true;
         }
+        m_inBand = false;
         if (m_cursorShown) {
             m_window.unsetCursor();
             m_cursorShown = false;
@@ -72,6 +98,9 @@ bool ResizeBand::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     case QEvent::Leave:
+        if (m_sendingLeave)
+            return false;
+        m_inBand = false;
         if (m_cursorShown) {
             m_window.unsetCursor();
             m_cursorShown = false;
@@ -84,6 +113,7 @@ bool ResizeBand::eventFilter(QObject *watched, QEvent *event)
         const Qt::Edges edges = edgesAt(mouse->position());
         if (!edges)
             return false;
+        enterBand();
         m_taken.take(mouse->button());
         if (mouse->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress)
             startResize(m_window, edges);

@@ -29,6 +29,9 @@ private slots:
     void otherButtonsNeitherMoveNorMaximize();
     void bandResizesAndKeepsPressesFromTheView();
     void bandIsOffWhileMaximized();
+    void bandTakesPressesAfterAButtonWasHovered();
+    void maximizedWindowNeverResizes_data();
+    void maximizedWindowNeverResizes();
     void minimumSizeHolds();
     void topmostFollowsTheLastRequest();
 
@@ -194,6 +197,72 @@ void WindowDragTest::bandIsOffWhileMaximized()
     QVERIFY(m_rig.window()->cursor().shape() != Qt::SizeHorCursor);
     QVERIFY(xdo({"click", "1"}));
     QTRY_COMPARE(probe->property("presses").toInt(), 1);
+}
+
+void WindowDragTest::bandTakesPressesAfterAButtonWasHovered()
+{
+    QQuickItem *close = m_rig.item("btnClose");
+    QVERIFY(close);
+    const QPointF centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
+    QVERIFY(pointerTo(centre.toPoint()));
+    QTRY_VERIFY(close->property("hovered").toBool());
+    QTest::qWait(1000); // long enough for its tooltip
+
+    // Just above the button's middle, inside the top band and on the button.
+    const QPoint inBand(int(centre.x()), 6);
+    QVERIFY(close->contains(close->mapFromScene(inBand)));
+    QVERIFY(pointerTo(inBand));
+    QCOMPARE(m_rig.window()->cursor().shape(), Qt::SizeVerCursor);
+    QTRY_VERIFY(!close->property("hovered").toBool());
+
+    const QRect before = m_rig.window()->geometry();
+    QVERIFY(xdo({"mousedown", "1"}));
+    for (int step = 1; step <= 3; ++step)
+        QVERIFY(xdo({"mousemove_relative", "--", "0", "-20"}));
+    QVERIFY(xdo({"mouseup", "1"}));
+    QTRY_COMPARE(m_rig.window()->geometry(), before.adjusted(0, -60, 0, 0));
+    QVERIFY(m_rig.window()->isVisible());
+}
+
+void WindowDragTest::maximizedWindowNeverResizes_data()
+{
+    QTest::addColumn<QByteArray>("handle");
+    QTest::newRow("west") << QByteArray("rszW");
+    QTest::newRow("south-east") << QByteArray("rszSE");
+}
+
+void WindowDragTest::maximizedWindowNeverResizes()
+{
+    QFETCH(QByteArray, handle);
+    toggleByDoublePress();
+    QTRY_VERIFY(maximized());
+    QTRY_VERIFY(m_rig.window()->width() > 1000);
+    QTest::qWait(300);
+    const QRect full = m_rig.window()->geometry();
+
+    // The view's own handle: the band is off while maximized, the handle is not.
+    QQuickItem *item = m_rig.item(handle.constData());
+    QVERIFY(item);
+    QVERIFY(pointerTo(item->mapToScene(QPointF(2, item->height() / 2)).toPoint()));
+    QVERIFY(xdo({"mousedown", "1"}));
+    for (int step = 1; step <= 3; ++step)
+        QVERIFY(xdo({"mousemove_relative", "--", "-20", "-20"}));
+    QVERIFY(xdo({"mouseup", "1"}));
+    QTest::qWait(300);
+    QVERIFY(maximized());
+    QCOMPARE(m_rig.window()->geometry(), full);
+
+    // Nor by a request.
+    QFuture<void> done =
+        winCall(m_rig.host(), this, [](WindowHost &h) { return h.beginResize("East"); });
+    QVERIFY(QTest::qWaitFor([&] { return done.isFinished(); }));
+    QVERIFY(xdo({"mousemove_relative", "--", "-30", "0"}));
+    QCOMPARE(m_rig.window()->geometry(), full);
+
+    QTest::qWait(500);
+    toggleByDoublePress();
+    QTRY_VERIFY(!maximized());
+    QTRY_COMPARE(m_rig.window()->size(), QSize(380, 220));
 }
 
 void WindowDragTest::minimumSizeHolds()
