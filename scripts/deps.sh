@@ -16,7 +16,7 @@ QUELVARO_TEST_PACKAGES=(
     xvfb xauth openbox xdotool wmctrl x11-utils
     pulseaudio pulseaudio-utils
     libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     # the Windows native layer: cross-compiled and run under Wine
     g++-mingw-w64-x86-64-posix wine64
 )

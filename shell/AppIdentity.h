@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Version.h"
+
 namespace quelvaro::identity {
 
 inline constexpr char ProductName[] = "Quelvaro";
-inline constexpr char Version[] = "2.0.0";
+inline constexpr char Version[] = QUELVARO_VERSION_STRING;
 // Names the application to the system and keys its per-user data.
 inline constexpr char ApplicationId[] = "id.quelvaro.timer";
 inline constexpr char MainWindowLabel[] = "main";

@@ -30,6 +30,7 @@ class PlatformWindow;
 class WindowHost : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WindowHost)
 public:
     // The real host of a Qt window labelled "main", with its platform layer,
     // resize band and drag regions.

@@ -218,7 +218,7 @@ void Countdown::updateText()
     m_shownNegative = negative;
 
     QString preview = quelvaro::previewText(m_remaining);
-    QString face = negative ? QLatin1Char('+') + preview : preview;
+    QString face = quelvaro::faceText(m_remaining);
     if (face != m_timeText) {
         m_timeText = std::move(face);
         emit timeTextChanged();

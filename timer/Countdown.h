@@ -18,17 +18,18 @@ class RepeatingTimer;
 class Countdown : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString timeText READ timeText NOTIFY timeTextChanged)
-    Q_PROPERTY(QString previewText READ previewText NOTIFY previewTextChanged)
-    Q_PROPERTY(double remaining READ remaining NOTIFY rendered)
-    Q_PROPERTY(bool over READ over NOTIFY flagsChanged)
-    Q_PROPERTY(bool overtime READ overtime NOTIFY flagsChanged)
-    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
-    Q_PROPERTY(bool paused READ paused NOTIFY flagsChanged)
-    Q_PROPERTY(bool idle READ idle NOTIFY flagsChanged)
-    Q_PROPERTY(bool blink READ blink NOTIFY blinkChanged)
-    Q_PROPERTY(bool hasDigitOverride READ hasDigitOverride NOTIFY digitColorChanged)
-    Q_PROPERTY(QColor digitColor READ digitColor NOTIFY digitColorChanged)
+    Q_DISABLE_COPY_MOVE(Countdown)
+    Q_PROPERTY(QString timeText READ timeText NOTIFY timeTextChanged FINAL)
+    Q_PROPERTY(QString previewText READ previewText NOTIFY previewTextChanged FINAL)
+    Q_PROPERTY(double remaining READ remaining NOTIFY rendered FINAL)
+    Q_PROPERTY(bool over READ over NOTIFY flagsChanged FINAL)
+    Q_PROPERTY(bool overtime READ overtime NOTIFY flagsChanged FINAL)
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged FINAL)
+    Q_PROPERTY(bool paused READ paused NOTIFY flagsChanged FINAL)
+    Q_PROPERTY(bool idle READ idle NOTIFY flagsChanged FINAL)
+    Q_PROPERTY(bool blink READ blink NOTIFY blinkChanged FINAL)
+    Q_PROPERTY(bool hasDigitOverride READ hasDigitOverride NOTIFY digitColorChanged FINAL)
+    Q_PROPERTY(QColor digitColor READ digitColor NOTIFY digitColorChanged FINAL)
 
 public:
     static constexpr int TickIntervalMs = 200;

@@ -37,8 +37,6 @@ public:
     // One tone `start` seconds from the output clock's now, lasting `dur`.
     void beep(double freq, double start, double dur);
 
-    bool hasOutput() const { return m_output != nullptr; }
-
 private:
     // Opens or resumes the output; false when there is none to play on.
     bool ready();

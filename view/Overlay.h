@@ -29,15 +29,16 @@ class WindowHost;
 class Overlay : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Overlay)
     QML_ELEMENT
     QML_UNCREATABLE("built by the program")
-    Q_PROPERTY(quelvaro::Countdown *countdown READ countdown CONSTANT)
-    Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT)
-    Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT)
-    Q_PROPERTY(quelvaro::Controls *controls READ controls CONSTANT)
-    Q_PROPERTY(quelvaro::Face *face READ face CONSTANT)
-    Q_PROPERTY(quelvaro::SettingsSheet *sheet READ sheet CONSTANT)
-    Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged)
+    Q_PROPERTY(quelvaro::Countdown *countdown READ countdown CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::Controls *controls READ controls CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::Face *face READ face CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::SettingsSheet *sheet READ sheet CONSTANT FINAL)
+    Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged FINAL)
 
 public:
     // What the view gets from outside. Without a host, window requests are no-ops.

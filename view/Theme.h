@@ -12,40 +12,41 @@ namespace quelvaro {
 class Theme : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Theme)
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(QColor accent MEMBER accent CONSTANT)
-    Q_PROPERTY(QColor accentHi MEMBER accentHi CONSTANT)
-    Q_PROPERTY(QColor accentDim MEMBER accentDim CONSTANT)
-    Q_PROPERTY(QColor ink MEMBER ink CONSTANT)
-    Q_PROPERTY(QColor inkDim MEMBER inkDim CONSTANT)
-    Q_PROPERTY(QColor danger MEMBER danger CONSTANT)
-    Q_PROPERTY(QColor panel MEMBER panel CONSTANT)
-    Q_PROPERTY(QColor dock MEMBER dock CONSTANT)
-    Q_PROPERTY(QColor field MEMBER field CONSTANT)
-    Q_PROPERTY(QColor line MEMBER line CONSTANT)
-    Q_PROPERTY(QColor onAccent MEMBER onAccent CONSTANT)
+    Q_PROPERTY(QColor accent MEMBER accent CONSTANT FINAL)
+    Q_PROPERTY(QColor accentHi MEMBER accentHi CONSTANT FINAL)
+    Q_PROPERTY(QColor accentDim MEMBER accentDim CONSTANT FINAL)
+    Q_PROPERTY(QColor ink MEMBER ink CONSTANT FINAL)
+    Q_PROPERTY(QColor inkDim MEMBER inkDim CONSTANT FINAL)
+    Q_PROPERTY(QColor danger MEMBER danger CONSTANT FINAL)
+    Q_PROPERTY(QColor panel MEMBER panel CONSTANT FINAL)
+    Q_PROPERTY(QColor dock MEMBER dock CONSTANT FINAL)
+    Q_PROPERTY(QColor field MEMBER field CONSTANT FINAL)
+    Q_PROPERTY(QColor line MEMBER line CONSTANT FINAL)
+    Q_PROPERTY(QColor onAccent MEMBER onAccent CONSTANT FINAL)
 
     // Cubic Bézier curves in the form Easing.bezierCurve takes.
-    Q_PROPERTY(QVariantList ease MEMBER ease CONSTANT)
-    Q_PROPERTY(QVariantList easeInOut MEMBER easeInOut CONSTANT)
-    Q_PROPERTY(QVariantList entry MEMBER entry CONSTANT)
+    Q_PROPERTY(QVariantList ease MEMBER ease CONSTANT FINAL)
+    Q_PROPERTY(QVariantList easeInOut MEMBER easeInOut CONSTANT FINAL)
+    Q_PROPERTY(QVariantList entry MEMBER entry CONSTANT FINAL)
 
     // Font stacks (weight 600). `display` is also condensed to 85 %.
-    Q_PROPERTY(QFont ui READ uiFont CONSTANT)
-    Q_PROPERTY(QFont display READ displayFont CONSTANT)
+    Q_PROPERTY(QFont ui READ uiFont CONSTANT FINAL)
+    Q_PROPERTY(QFont display READ displayFont CONSTANT FINAL)
 
     // Transition times in milliseconds.
-    Q_PROPERTY(int popMs MEMBER popMs CONSTANT)
-    Q_PROPERTY(int pulseHalfMs MEMBER pulseHalfMs CONSTANT)
-    Q_PROPERTY(int digitColorMs MEMBER digitColorMs CONSTANT)
-    Q_PROPERTY(int plateColorMs MEMBER plateColorMs CONSTANT)
-    Q_PROPERTY(int chromeFadeMs MEMBER chromeFadeMs CONSTANT)
-    Q_PROPERTY(int dockFadeMs MEMBER dockFadeMs CONSTANT)
-    Q_PROPERTY(int watermarkFadeMs MEMBER watermarkFadeMs CONSTANT)
-    Q_PROPERTY(qreal dockRise MEMBER dockRise CONSTANT)
-    Q_PROPERTY(qreal plateRadius MEMBER plateRadius CONSTANT)
+    Q_PROPERTY(int popMs MEMBER popMs CONSTANT FINAL)
+    Q_PROPERTY(int pulseHalfMs MEMBER pulseHalfMs CONSTANT FINAL)
+    Q_PROPERTY(int digitColorMs MEMBER digitColorMs CONSTANT FINAL)
+    Q_PROPERTY(int plateColorMs MEMBER plateColorMs CONSTANT FINAL)
+    Q_PROPERTY(int chromeFadeMs MEMBER chromeFadeMs CONSTANT FINAL)
+    Q_PROPERTY(int dockFadeMs MEMBER dockFadeMs CONSTANT FINAL)
+    Q_PROPERTY(int watermarkFadeMs MEMBER watermarkFadeMs CONSTANT FINAL)
+    Q_PROPERTY(qreal dockRise MEMBER dockRise CONSTANT FINAL)
+    Q_PROPERTY(qreal plateRadius MEMBER plateRadius CONSTANT FINAL)
 
 public:
     explicit Theme(QObject *parent = nullptr) : QObject(parent) {}

@@ -17,12 +17,13 @@ class Countdown;
 class Controls : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Controls)
     QML_ELEMENT
     QML_UNCREATABLE("owned by Overlay")
-    Q_PROPERTY(quelvaro::Glyph::Shape startGlyph READ startGlyph NOTIFY startButtonChanged)
-    Q_PROPERTY(QString startTip READ startTip NOTIFY startButtonChanged)
-    Q_PROPERTY(bool pinOn READ pinOn NOTIFY pinChanged)
-    Q_PROPERTY(QString pinTip READ pinTip NOTIFY pinChanged)
+    Q_PROPERTY(quelvaro::Glyph::Shape startGlyph READ startGlyph NOTIFY startButtonChanged FINAL)
+    Q_PROPERTY(QString startTip READ startTip NOTIFY startButtonChanged FINAL)
+    Q_PROPERTY(bool pinOn READ pinOn NOTIFY pinChanged FINAL)
+    Q_PROPERTY(QString pinTip READ pinTip NOTIFY pinChanged FINAL)
 
 public:
     explicit Controls(Countdown &countdown, QObject *parent = nullptr);

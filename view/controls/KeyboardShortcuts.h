@@ -17,10 +17,12 @@ namespace quelvaro {
 class KeyboardShortcuts : public QQuickItem
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KeyboardShortcuts)
     QML_ELEMENT
+    Q_PROPERTY(quelvaro::Countdown *countdown READ countdown WRITE setCountdown NOTIFY
+                   countdownChanged FINAL)
     Q_PROPERTY(
-        quelvaro::Countdown *countdown READ countdown WRITE setCountdown NOTIFY countdownChanged)
-    Q_PROPERTY(bool settingsOpen READ settingsOpen WRITE setSettingsOpen NOTIFY settingsOpenChanged)
+        bool settingsOpen READ settingsOpen WRITE setSettingsOpen NOTIFY settingsOpenChanged FINAL)
 
 public:
     explicit KeyboardShortcuts(QQuickItem *parent = nullptr);

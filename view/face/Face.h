@@ -21,28 +21,29 @@ class Preferences;
 class Face : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Face)
     QML_ELEMENT
     QML_UNCREATABLE("The face belongs to the overlay")
 
-    Q_PROPERTY(qreal fontSize READ fontSize NOTIFY fontSizeChanged)
-    Q_PROPERTY(QSizeF viewSize READ viewSize WRITE setViewSize NOTIFY viewSizeChanged)
-    Q_PROPERTY(QColor plateColor READ plateColor NOTIFY bgChanged)
-    Q_PROPERTY(bool bgFaint READ bgFaint NOTIFY bgChanged)
-    Q_PROPERTY(bool fcWhite READ fcWhite NOTIFY colorModeChanged)
-    Q_PROPERTY(bool fcBlack READ fcBlack NOTIFY colorModeChanged)
-    Q_PROPERTY(QVariantList timeShadows READ timeShadows NOTIFY shadowsChanged)
-    Q_PROPERTY(QColor previewColor READ previewColor NOTIFY colorModeChanged)
-    Q_PROPERTY(QVariantList previewShadows READ previewShadows NOTIFY colorModeChanged)
-    Q_PROPERTY(qreal timeSpacing READ timeSpacing CONSTANT)
-    Q_PROPERTY(QString watermarkText READ watermarkText CONSTANT)
-    Q_PROPERTY(qreal watermarkSize READ watermarkSize CONSTANT)
-    Q_PROPERTY(qreal watermarkSpacing READ watermarkSpacing CONSTANT)
-    Q_PROPERTY(QColor watermarkColor READ watermarkColor NOTIFY colorModeChanged)
-    Q_PROPERTY(QVariantList watermarkShadows READ watermarkShadows NOTIFY colorModeChanged)
-    Q_PROPERTY(bool dimmed READ dimmed NOTIFY dimmedChanged)
-    Q_PROPERTY(bool pulsing READ pulsing NOTIFY pulsingChanged)
-    Q_PROPERTY(bool hovered READ hovered WRITE setHovered NOTIFY hoveredChanged)
-    Q_PROPERTY(bool transitions READ transitions NOTIFY transitionsChanged)
+    Q_PROPERTY(qreal fontSize READ fontSize NOTIFY fontSizeChanged FINAL)
+    Q_PROPERTY(QSizeF viewSize READ viewSize WRITE setViewSize NOTIFY viewSizeChanged FINAL)
+    Q_PROPERTY(QColor plateColor READ plateColor NOTIFY bgChanged FINAL)
+    Q_PROPERTY(bool bgFaint READ bgFaint NOTIFY bgChanged FINAL)
+    Q_PROPERTY(bool fcWhite READ fcWhite NOTIFY colorModeChanged FINAL)
+    Q_PROPERTY(bool fcBlack READ fcBlack NOTIFY colorModeChanged FINAL)
+    Q_PROPERTY(QVariantList timeShadows READ timeShadows NOTIFY shadowsChanged FINAL)
+    Q_PROPERTY(QColor previewColor READ previewColor NOTIFY colorModeChanged FINAL)
+    Q_PROPERTY(QVariantList previewShadows READ previewShadows NOTIFY colorModeChanged FINAL)
+    Q_PROPERTY(qreal timeSpacing READ timeSpacing CONSTANT FINAL)
+    Q_PROPERTY(QString watermarkText READ watermarkText CONSTANT FINAL)
+    Q_PROPERTY(qreal watermarkSize READ watermarkSize CONSTANT FINAL)
+    Q_PROPERTY(qreal watermarkSpacing READ watermarkSpacing CONSTANT FINAL)
+    Q_PROPERTY(QColor watermarkColor READ watermarkColor NOTIFY colorModeChanged FINAL)
+    Q_PROPERTY(QVariantList watermarkShadows READ watermarkShadows NOTIFY colorModeChanged FINAL)
+    Q_PROPERTY(bool dimmed READ dimmed NOTIFY dimmedChanged FINAL)
+    Q_PROPERTY(bool pulsing READ pulsing NOTIFY pulsingChanged FINAL)
+    Q_PROPERTY(bool hovered READ hovered WRITE setHovered NOTIFY hoveredChanged FINAL)
+    Q_PROPERTY(bool transitions READ transitions NOTIFY transitionsChanged FINAL)
 
 public:
     static constexpr qreal InitialSize = 64;

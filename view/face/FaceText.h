@@ -20,16 +20,18 @@ namespace quelvaro {
 class FaceText : public QQuickItem
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FaceText)
     QML_ELEMENT
-    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-    Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(QVariantList shadows READ shadows WRITE setShadows NOTIFY shadowsChanged)
-    Q_PROPERTY(Stack stack READ stack WRITE setStack NOTIFY layoutChanged)
-    Q_PROPERTY(qreal letterSpacing READ letterSpacing WRITE setLetterSpacing NOTIFY layoutChanged)
-    Q_PROPERTY(bool tabular READ tabular WRITE setTabular NOTIFY layoutChanged)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged FINAL)
+    Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged FINAL)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
+    Q_PROPERTY(QVariantList shadows READ shadows WRITE setShadows NOTIFY shadowsChanged FINAL)
+    Q_PROPERTY(Stack stack READ stack WRITE setStack NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(
+        qreal letterSpacing READ letterSpacing WRITE setLetterSpacing NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(bool tabular READ tabular WRITE setTabular NOTIFY layoutChanged FINAL)
     // How many times the shadows were rasterised and blurred; for tests and benchmarks.
-    Q_PROPERTY(int blurCount READ blurCount NOTIFY blurCountChanged)
+    Q_PROPERTY(int blurCount READ blurCount NOTIFY blurCountChanged FINAL)
 
 public:
     enum Stack

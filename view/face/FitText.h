@@ -28,8 +28,6 @@ public:
     QSizeF measure(const QString &text) const;
     qreal fit(const QString &text, const QSizeF &view) const;
 
-    const TextLine &probe() const { return m_probe; }
-
 private:
     static QFont atProbe(QFont font);
 

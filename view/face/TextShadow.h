@@ -13,10 +13,10 @@ namespace quelvaro {
 struct TextShadow
 {
     Q_GADGET
-    Q_PROPERTY(qreal x MEMBER x)
-    Q_PROPERTY(qreal y MEMBER y)
-    Q_PROPERTY(qreal blur MEMBER blur)
-    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(qreal x MEMBER x FINAL)
+    Q_PROPERTY(qreal y MEMBER y FINAL)
+    Q_PROPERTY(qreal blur MEMBER blur FINAL)
+    Q_PROPERTY(QColor color MEMBER color FINAL)
 
 public:
     qreal x = 0;

@@ -1,63 +1,15 @@
 #include "paint/BoxShadow.h"
 
+#include "paint/GaussianBlur.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace quelvaro {
-
-namespace {
-
-std::vector<float> gaussianKernel(double sigma)
-{
-    const int radius = std::max(1, int(std::ceil(3.0 * sigma)));
-    std::vector<float> kernel(2 * radius + 1);
-    double sum = 0.0;
-    for (int i = -radius; i <= radius; ++i) {
-        const double w = std::exp(-(i * i) / (2.0 * sigma * sigma));
-        kernel[i + radius] = float(w);
-        sum += w;
-    }
-    for (float &w : kernel)
-        w = float(w / sum);
-    return kernel;
-}
-
-// Separable blur of a coverage mask in place.
-void blurMask(std::vector<float> &mask, int width, int height, double sigma)
-{
-    if (sigma <= 0.0)
-        return;
-    const std::vector<float> kernel = gaussianKernel(sigma);
-    const int r = int(kernel.size() / 2);
-    std::vector<float> tmp(mask.size());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float acc = 0.f;
-            for (int k = -r; k <= r; ++k) {
-                const int xx = x + k;
-                if (xx >= 0 && xx < width)
-                    acc += kernel[k + r] * mask[y * width + xx];
-            }
-            tmp[y * width + x] = acc;
-        }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float acc = 0.f;
-            for (int k = -r; k <= r; ++k) {
-                const int yy = y + k;
-                if (yy >= 0 && yy < height)
-                    acc += kernel[k + r] * tmp[yy * width + x];
-            }
-            mask[y * width + x] = acc;
-        }
-}
-
-} // namespace
 
 BoxShadow::BoxShadow(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -168,20 +120,15 @@ QImage BoxShadow::render(QSizeF box, double scale) const
         p.setBrush(Qt::black);
         p.drawRoundedRect(QRectF(QPointF(r, r), box), m_radius, m_radius);
     }
-    std::vector<float> mask(size_t(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const uchar *line = shape.constScanLine(y);
-        for (int x = 0; x < width; ++x)
-            mask[size_t(y) * width + x] = line[x] / 255.f;
-    }
-    blurMask(mask, width, height, m_blur / 2.0 * scale);
+    const QImage mask = gaussianBlurAlpha(shape, m_blur / 2.0 * scale);
 
     QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
     const double alpha = m_color.alphaF();
     for (int y = 0; y < height; ++y) {
+        const uchar *coverage = mask.constScanLine(y);
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const double a = std::clamp(mask[size_t(y) * width + x] * alpha, 0.0, 1.0);
+            const double a = std::clamp(coverage[x] / 255.0 * alpha, 0.0, 1.0);
             line[x] =
                 qRgba(int(std::lround(m_color.red() * a)), int(std::lround(m_color.green() * a)),
                       int(std::lround(m_color.blue() * a)), int(std::lround(255 * a)));

@@ -15,12 +15,13 @@ namespace quelvaro {
 class BoxShadow : public QQuickPaintedItem
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BoxShadow)
     QML_ELEMENT
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY shadowChanged)
-    Q_PROPERTY(double offsetX READ offsetX WRITE setOffsetX NOTIFY shadowChanged)
-    Q_PROPERTY(double offsetY READ offsetY WRITE setOffsetY NOTIFY shadowChanged)
-    Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY shadowChanged)
-    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY shadowChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY shadowChanged FINAL)
+    Q_PROPERTY(double offsetX READ offsetX WRITE setOffsetX NOTIFY shadowChanged FINAL)
+    Q_PROPERTY(double offsetY READ offsetY WRITE setOffsetY NOTIFY shadowChanged FINAL)
+    Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY shadowChanged FINAL)
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY shadowChanged FINAL)
 
 public:
     explicit BoxShadow(QQuickItem *parent = nullptr);

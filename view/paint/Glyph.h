@@ -23,9 +23,10 @@ struct GlyphOutline
 class Glyph : public QQuickPaintedItem
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Glyph)
     QML_ELEMENT
-    Q_PROPERTY(Shape shape READ shape WRITE setShape NOTIFY shapeChanged)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(Shape shape READ shape WRITE setShape NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
 
 public:
     enum Shape

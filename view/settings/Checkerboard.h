@@ -10,8 +10,9 @@ namespace quelvaro {
 class Checkerboard : public QQuickPaintedItem
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Checkerboard)
     QML_ELEMENT
-    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged FINAL)
 
 public:
     static constexpr int Square = 8;

@@ -20,33 +20,34 @@ class Preferences;
 class SettingsSheet : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettingsSheet)
     QML_ELEMENT
     QML_UNCREATABLE("owned by Overlay")
 
-    Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
-    Q_PROPERTY(QString tab READ tab NOTIFY tabChanged)
+    Q_PROPERTY(bool open READ isOpen NOTIFY openChanged FINAL)
+    Q_PROPERTY(QString tab READ tab NOTIFY tabChanged FINAL)
 
-    Q_PROPERTY(QString minutesText READ minutesText NOTIFY minutesTextChanged)
-    Q_PROPERTY(QString secondsText READ secondsText NOTIFY secondsTextChanged)
-    Q_PROPERTY(QString everyText READ everyText NOTIFY everyTextChanged)
+    Q_PROPERTY(QString minutesText READ minutesText NOTIFY minutesTextChanged FINAL)
+    Q_PROPERTY(QString secondsText READ secondsText NOTIFY secondsTextChanged FINAL)
+    Q_PROPERTY(QString everyText READ everyText NOTIFY everyTextChanged FINAL)
 
-    Q_PROPERTY(int warnSlider READ warnSlider NOTIFY warnChanged)
-    Q_PROPERTY(QString pctOut READ pctOut NOTIFY warnChanged)
-    Q_PROPERTY(int beepSlider READ beepSlider NOTIFY beepChanged)
-    Q_PROPERTY(QString beepOut READ beepOut NOTIFY beepChanged)
-    Q_PROPERTY(int opacitySlider READ opacitySlider NOTIFY opacityChanged)
-    Q_PROPERTY(QString opOut READ opOut NOTIFY opacityChanged)
+    Q_PROPERTY(int warnSlider READ warnSlider NOTIFY warnChanged FINAL)
+    Q_PROPERTY(QString pctOut READ pctOut NOTIFY warnChanged FINAL)
+    Q_PROPERTY(int beepSlider READ beepSlider NOTIFY beepChanged FINAL)
+    Q_PROPERTY(QString beepOut READ beepOut NOTIFY beepChanged FINAL)
+    Q_PROPERTY(int opacitySlider READ opacitySlider NOTIFY opacityChanged FINAL)
+    Q_PROPERTY(QString opOut READ opOut NOTIFY opacityChanged FINAL)
 
-    Q_PROPERTY(bool overtimeMark READ overtimeMark NOTIFY overtimeMarkChanged)
-    Q_PROPERTY(bool remindMark READ remindMark NOTIFY remindMarksChanged)
-    Q_PROPERTY(int remindBeepsMark READ remindBeepsMark NOTIFY remindMarksChanged)
-    Q_PROPERTY(bool remindRowsDimmed READ remindRowsDimmed NOTIFY remindMarksChanged)
-    Q_PROPERTY(int activeSwatch READ activeSwatch NOTIFY activeSwatchChanged)
+    Q_PROPERTY(bool overtimeMark READ overtimeMark NOTIFY overtimeMarkChanged FINAL)
+    Q_PROPERTY(bool remindMark READ remindMark NOTIFY remindMarksChanged FINAL)
+    Q_PROPERTY(int remindBeepsMark READ remindBeepsMark NOTIFY remindMarksChanged FINAL)
+    Q_PROPERTY(bool remindRowsDimmed READ remindRowsDimmed NOTIFY remindMarksChanged FINAL)
+    Q_PROPERTY(int activeSwatch READ activeSwatch NOTIFY activeSwatchChanged FINAL)
 
-    Q_PROPERTY(QVariantList presets READ presets CONSTANT)
-    Q_PROPERTY(QStringList palette READ palette CONSTANT)
+    Q_PROPERTY(QVariantList presets READ presets CONSTANT FINAL)
+    Q_PROPERTY(QStringList palette READ palette CONSTANT FINAL)
     // What the numeric fields accept as typed: a sign, digits, a fraction.
-    Q_PROPERTY(QString numberPattern READ numberPattern CONSTANT)
+    Q_PROPERTY(QString numberPattern READ numberPattern CONSTANT FINAL)
 
 public:
     enum Field

@@ -13,10 +13,11 @@ namespace quelvaro {
 class DragRegion : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DragRegion)
     QML_ELEMENT
     QML_UNCREATABLE("attached only")
     QML_ATTACHED(DragRegion)
-    Q_PROPERTY(Mark mark READ mark WRITE setMark NOTIFY markChanged)
+    Q_PROPERTY(Mark mark READ mark WRITE setMark NOTIFY markChanged FINAL)
 public:
     enum Mark
     {

@@ -13,6 +13,7 @@ class WindowHost;
 class WindowActions : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WindowActions)
     QML_ELEMENT
     QML_UNCREATABLE("owned by Overlay")
 public:
