@@ -1,5 +1,6 @@
 #include "DragRegions.h"
 
+#include "ItemKinds.h"
 #include "WindowHost.h"
 
 #include <QGuiApplication>
@@ -54,15 +55,7 @@ bool isClickable(const QQuickItem *item)
 {
     if (!item)
         return false;
-    if (item->activeFocusOnTab())
-        return true;
-    // By type: the Controls (buttons, fields, sliders, lists, labels), the
-    // plain text inputs and the areas that handle clicks themselves.
-    for (const char *type :
-         {"QQuickControl", "QQuickTextInput", "QQuickTextEdit", "QQuickLabel", "QQuickMouseArea"})
-        if (item->inherits(type))
-            return true;
-    return false;
+    return item->activeFocusOnTab() || itemKindOf(item) != ItemKind::Passive;
 }
 
 QQuickItem *pressedItem(QQuickItem *root, QPointF scenePos)

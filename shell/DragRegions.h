@@ -16,15 +16,22 @@ namespace quelvaro {
 
 class WindowHost;
 
+namespace drag {
+Q_NAMESPACE
 // A view item's drag mark. Self counts for presses on the item itself,
-// Subtree for presses anywhere inside it, Blocked stops the search.
-enum class DragMark
+// Subtree for presses anywhere inside it, Blocked stops the search. The view
+// sets it in QML as DragMark.Self and so on.
+enum Mark
 {
     None,
     Self,
     Subtree,
     Blocked
 };
+Q_ENUM_NS(Mark)
+} // namespace drag
+
+using DragMark = drag::Mark;
 
 void setDragMark(QQuickItem *item, DragMark mark);
 DragMark dragMarkOf(const QQuickItem *item);

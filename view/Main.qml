@@ -44,23 +44,21 @@ Item {
     Item {
         id: stage
         objectName: "stage"
-        DragRegion.mark: DragRegion.Self
+        DragRegion.mark: DragMark.Self
         anchors.fill: parent
 
         Rectangle {
             id: dial
             objectName: "dial"
-            DragRegion.mark: DragRegion.Self
+            DragRegion.mark: DragMark.Self
             anchors.fill: parent
             radius: Theme.plateRadius
             color: app.face.plateColor
 
             Behavior on color {
                 enabled: app.face.transitions
-                ColorAnimation {
+                EasedColor {
                     duration: Theme.plateColorMs
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: Theme.ease
                 }
             }
 
@@ -74,7 +72,7 @@ Item {
                 FaceText {
                     id: time
                     objectName: "time"
-                    DragRegion.mark: DragRegion.Self
+                    DragRegion.mark: DragMark.Self
                     anchors.centerIn: parent
                     stack: FaceText.Display
                     tabular: true
@@ -167,10 +165,8 @@ Item {
         opacity: app.hovered ? 0 : 1
 
         Behavior on opacity {
-            NumberAnimation {
+            Eased {
                 duration: Theme.watermarkFadeMs
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: Theme.ease
             }
         }
     }
@@ -197,19 +193,15 @@ Item {
         transform: Translate {
             y: app.hovered ? 0 : Theme.dockRise
             Behavior on y {
-                NumberAnimation {
+                Eased {
                     duration: Theme.dockFadeMs
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: Theme.ease
                 }
             }
         }
 
         Behavior on opacity {
-            NumberAnimation {
+            Eased {
                 duration: Theme.dockFadeMs
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: Theme.ease
             }
         }
 
@@ -233,10 +225,8 @@ Item {
         opacity: app.hovered ? 1 : 0
 
         Behavior on opacity {
-            NumberAnimation {
+            Eased {
                 duration: Theme.chromeFadeMs
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: Theme.ease
             }
         }
 

@@ -32,6 +32,13 @@ QFont stack(const QStringList &families)
     return font;
 }
 
+QColor withAlpha(Qt::GlobalColor color, qreal alpha)
+{
+    QColor c(color);
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
 } // namespace
 
 QFont Theme::uiFont()
@@ -79,6 +86,31 @@ QFont Theme::displayAt(qreal pixelSize, int weight, int stretch) const
     font.setWeight(QFont::Weight(weight));
     font.setStretch(stretch);
     return font;
+}
+
+std::vector<TextShadow> Theme::timeShadows(bool faint, bool blackDigits)
+{
+    if (faint) {
+        const QColor c = blackDigits ? QColor(Qt::white) : QColor(Qt::black);
+        return {{0, 0, 4, c}, {0, 2, 16, c}, {0, 0, 22, c}};
+    }
+    if (blackDigits)
+        return {{0, 1, 9, withAlpha(Qt::white, 0.7)}};
+    return {{0, 2, 14, withAlpha(Qt::black, 0.55)}};
+}
+
+std::vector<TextShadow> Theme::previewShadows(bool blackDigits)
+{
+    if (blackDigits)
+        return {{0, 1, 8, withAlpha(Qt::white, 0.7)}};
+    return {{0, 2, 12, withAlpha(Qt::black, 0.6)}};
+}
+
+std::vector<TextShadow> Theme::watermarkShadows(bool blackDigits)
+{
+    if (blackDigits)
+        return {{0, 1, 3, withAlpha(Qt::white, 0.85)}};
+    return {{0, 1, 3, withAlpha(Qt::black, 0.9)}};
 }
 
 } // namespace quelvaro

@@ -6,6 +6,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "face/TextShadow.h"
+
+#include <vector>
+
 namespace quelvaro {
 
 // Design tokens and timing curves shared by every part of the view.
@@ -27,6 +31,18 @@ class Theme : public QObject
     Q_PROPERTY(QColor field MEMBER field CONSTANT FINAL)
     Q_PROPERTY(QColor line MEMBER line CONSTANT FINAL)
     Q_PROPERTY(QColor onAccent MEMBER onAccent CONSTANT FINAL)
+    Q_PROPERTY(QColor onDanger MEMBER onDanger CONSTANT FINAL)
+    // Fills of a hovered button: the dock's, the window buttons'.
+    Q_PROPERTY(QColor hover MEMBER hover CONSTANT FINAL)
+    Q_PROPERTY(QColor chromeHover MEMBER chromeHover CONSTANT FINAL)
+
+    // Box shadows: under the dock, and the start button's glow.
+    Q_PROPERTY(qreal dockShadowBlur MEMBER dockShadowBlur CONSTANT FINAL)
+    Q_PROPERTY(qreal dockShadowY MEMBER dockShadowY CONSTANT FINAL)
+    Q_PROPERTY(QColor dockShadowColor MEMBER dockShadowColor CONSTANT FINAL)
+    Q_PROPERTY(qreal startShadowBlur MEMBER startShadowBlur CONSTANT FINAL)
+    Q_PROPERTY(qreal startShadowY MEMBER startShadowY CONSTANT FINAL)
+    Q_PROPERTY(QColor startShadowColor MEMBER startShadowColor CONSTANT FINAL)
 
     // Cubic Bézier curves in the form Easing.bezierCurve takes.
     Q_PROPERTY(QVariantList ease MEMBER ease CONSTANT FINAL)
@@ -45,6 +61,8 @@ class Theme : public QObject
     Q_PROPERTY(int chromeFadeMs MEMBER chromeFadeMs CONSTANT FINAL)
     Q_PROPERTY(int dockFadeMs MEMBER dockFadeMs CONSTANT FINAL)
     Q_PROPERTY(int watermarkFadeMs MEMBER watermarkFadeMs CONSTANT FINAL)
+    Q_PROPERTY(int pressMs MEMBER pressMs CONSTANT FINAL)
+    Q_PROPERTY(int hoverMs MEMBER hoverMs CONSTANT FINAL)
     Q_PROPERTY(qreal dockRise MEMBER dockRise CONSTANT FINAL)
     Q_PROPERTY(qreal plateRadius MEMBER plateRadius CONSTANT FINAL)
 
@@ -62,6 +80,16 @@ public:
     QColor field{0x21, 0x23, 0x2b};
     QColor line = QColor::fromRgbF(1.f, 1.f, 1.f, 0.08f);
     QColor onAccent{0x0b, 0x0c, 0x10};
+    QColor onDanger{0xff, 0xff, 0xff};
+    QColor hover = QColor::fromRgbF(1.f, 1.f, 1.f, 0.09f);
+    QColor chromeHover = QColor::fromRgbF(1.f, 1.f, 1.f, 0.1f);
+
+    qreal dockShadowBlur = 22;
+    qreal dockShadowY = 8;
+    QColor dockShadowColor = QColor::fromRgbF(0.f, 0.f, 0.f, 0.5f);
+    qreal startShadowBlur = 12;
+    qreal startShadowY = 4;
+    QColor startShadowColor = QColor::fromRgbF(47 / 255.f, 211 / 255.f, 154 / 255.f, 0.42f);
 
     QVariantList ease{0.25, 0.1, 0.25, 1.0, 1.0, 1.0};
     QVariantList easeInOut{0.42, 0.0, 0.58, 1.0, 1.0, 1.0};
@@ -74,6 +102,8 @@ public:
     int chromeFadeMs = 180;
     int dockFadeMs = 160;
     int watermarkFadeMs = 160;
+    int pressMs = 80;
+    int hoverMs = 140;
     qreal dockRise = 8;
     qreal plateRadius = 24;
 
@@ -85,6 +115,13 @@ public:
     Q_INVOKABLE QFont displayAt(qreal pixelSize, int weight, int stretch) const;
     // "Bahnschrift", then the `ui` stack, condensed to 85 %.
     static QFont displayFont();
+
+    // Text shadows, first on top: the time text's (`faint`: a plate too
+    // faint to carry the digits, which then get a halo), the settings
+    // preview's and the watermark's, each for white or black digits.
+    static std::vector<TextShadow> timeShadows(bool faint, bool blackDigits);
+    static std::vector<TextShadow> previewShadows(bool blackDigits);
+    static std::vector<TextShadow> watermarkShadows(bool blackDigits);
 };
 
 } // namespace quelvaro

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quelvaro
+import ".."
 
 // A glyph button of the dock or the window-button row. Clicks come from the
 // primary button only; a press of any button on `pressArea` is reported by
@@ -13,7 +14,7 @@ AbstractButton {
     property color glyphColor: Theme.ink
     property color hoverGlyphColor: glyphColor
     property color fill: "transparent"
-    property color hoverFill: Qt.rgba(1, 1, 1, 0.09)
+    property color hoverFill: Theme.hover
     property real radius: 9
     property real pressScale: 0.9
     property string tip
@@ -30,7 +31,7 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     scale: held ? pressScale : 1
     Behavior on scale {
-        NumberAnimation { duration: 80; easing.type: Easing.Bezier; easing.bezierCurve: Theme.ease }
+        Eased { duration: Theme.pressMs }
     }
 
     // Enter and Return act like a click on a button reached with Tab.
@@ -47,7 +48,7 @@ AbstractButton {
         border.width: button.visualFocus ? 1 : 0
         border.color: Theme.accent
         Behavior on color {
-            ColorAnimation { duration: 140; easing.type: Easing.Bezier; easing.bezierCurve: Theme.ease }
+            EasedColor { duration: Theme.hoverMs }
         }
     }
 
@@ -60,7 +61,7 @@ AbstractButton {
             shape: button.glyph
             color: button.hovered ? button.hoverGlyphColor : button.glyphColor
             Behavior on color {
-                ColorAnimation { duration: 140; easing.type: Easing.Bezier; easing.bezierCurve: Theme.ease }
+                EasedColor { duration: Theme.hoverMs }
             }
         }
     }

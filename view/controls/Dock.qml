@@ -19,10 +19,10 @@ Rectangle {
     border.color: Theme.line
 
     BoxShadow {
-        blur: 22
-        offsetY: 8
+        blur: Theme.dockShadowBlur
+        offsetY: Theme.dockShadowY
         radius: dock.radius
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: Theme.dockShadowColor
     }
 
     // The dock's own background takes presses and does nothing with them.
@@ -43,7 +43,7 @@ Rectangle {
             glyph: Glyph.Pin
             glyphColor: dock.controls.pinOn ? Theme.accent : Theme.ink
             fill: dock.controls.pinOn ? Theme.accentDim : "transparent"
-            hoverFill: dock.controls.pinOn ? Theme.accentDim : Qt.rgba(1, 1, 1, 0.09)
+            hoverFill: dock.controls.pinOn ? Theme.accentDim : Theme.hover
             tip: dock.controls.pinTip
             onClicked: dock.overlay.pinClicked()
         }
@@ -79,10 +79,10 @@ Rectangle {
             onClicked: dock.countdown.toggle()
 
             BoxShadow {
-                blur: 12
-                offsetY: 4
+                blur: Theme.startShadowBlur
+                offsetY: Theme.startShadowY
                 radius: 11
-                color: Qt.rgba(47 / 255, 211 / 255, 154 / 255, 0.42)
+                color: Theme.startShadowColor
             }
         }
         ControlButton {

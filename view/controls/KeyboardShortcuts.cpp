@@ -2,6 +2,7 @@
 
 #include "Countdown.h"
 #include "controls/KeyRules.h"
+#include "window/InputFields.h"
 
 #include <QKeyEvent>
 #include <QQuickWindow>
@@ -53,20 +54,13 @@ void KeyboardShortcuts::setSettingsOpen(bool open)
 
 namespace {
 
-bool isFieldItself(const QQuickItem *item)
-{
-    return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit") ||
-           item->inherits("QQuickSlider") || item->inherits("QQuickSpinBox") ||
-           item->property("inputField").toBool();
-}
-
 // The outermost input field holding `item`: a spin box rather than the text
 // input inside it.
 QQuickItem *enclosingField(QQuickItem *item)
 {
     QQuickItem *field = nullptr;
     for (; item; item = item->parentItem())
-        if (isFieldItself(item))
+        if (isInputFieldItself(item))
             field = item;
     return field;
 }

@@ -32,7 +32,7 @@ Item {
             glyphSize: 12
             glyphColor: Theme.inkDim
             hoverGlyphColor: Theme.ink
-            hoverFill: Qt.rgba(1, 1, 1, 0.1)
+            hoverFill: Theme.chromeHover
             pressScale: 1
             focusPolicy: Qt.NoFocus
             tip: "Minimize"
@@ -46,7 +46,7 @@ Item {
             glyph: Glyph.Cross
             glyphSize: 12
             glyphColor: Theme.inkDim
-            hoverGlyphColor: "#ffffff"
+            hoverGlyphColor: Theme.onDanger
             hoverFill: Theme.danger
             pressScale: 1
             focusPolicy: Qt.NoFocus

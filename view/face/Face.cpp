@@ -94,13 +94,7 @@ void Face::startTransitions()
 
 QVariantList Face::timeShadows() const
 {
-    if (m_bgFaint) {
-        const QColor c = m_fcBlack ? QColor(Qt::white) : QColor(Qt::black);
-        return TextShadow::toList({{0, 0, 4, c}, {0, 2, 16, c}, {0, 0, 22, c}});
-    }
-    if (m_fcBlack)
-        return TextShadow::toList({{0, 1, 9, alpha(255, 255, 255, 0.7)}});
-    return TextShadow::toList({{0, 2, 14, alpha(0, 0, 0, 0.55)}});
+    return TextShadow::toList(Theme::timeShadows(m_bgFaint, m_fcBlack));
 }
 
 QColor Face::previewColor() const
@@ -111,9 +105,7 @@ QColor Face::previewColor() const
 
 QVariantList Face::previewShadows() const
 {
-    if (m_fcBlack)
-        return TextShadow::toList({{0, 1, 8, alpha(255, 255, 255, 0.7)}});
-    return TextShadow::toList({{0, 2, 12, alpha(0, 0, 0, 0.6)}});
+    return TextShadow::toList(Theme::previewShadows(m_fcBlack));
 }
 
 QString Face::watermarkText() const
@@ -128,9 +120,7 @@ QColor Face::watermarkColor() const
 
 QVariantList Face::watermarkShadows() const
 {
-    if (m_fcBlack)
-        return TextShadow::toList({{0, 1, 3, alpha(255, 255, 255, 0.85)}});
-    return TextShadow::toList({{0, 1, 3, alpha(0, 0, 0, 0.9)}});
+    return TextShadow::toList(Theme::watermarkShadows(m_fcBlack));
 }
 
 void Face::setHovered(bool hovered)

@@ -1,7 +1,5 @@
 #include "window/DragRegion.h"
 
-#include "DragRegions.h"
-
 #include <QQuickItem>
 
 namespace quelvaro {
@@ -13,13 +11,13 @@ DragRegion *DragRegion::qmlAttachedProperties(QObject *object)
     return new DragRegion(object);
 }
 
-void DragRegion::setMark(Mark mark)
+void DragRegion::setMark(DragMark mark)
 {
     if (mark == m_mark)
         return;
     m_mark = mark;
     // The host reads the mark from the item itself.
-    setDragMark(qobject_cast<QQuickItem *>(parent()), DragMark(mark));
+    setDragMark(qobject_cast<QQuickItem *>(parent()), mark);
     emit markChanged();
 }
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Windows native layer and its tests with mingw-w64 and runs them
 # under Wine, in a throw-away Wine prefix, on the current X display.
-# Usage: run-win32-tests.sh SOURCE_DIR WORK_DIR [QT_HEADERS_DIR]
+# Usage: run-win32-tests.sh SOURCE_DIR WORK_DIR [QT_HEADERS_DIR [VERSION_HEADER_DIR VERSION]]
 set -u
 src=$1
 work=$2
 qt_headers=${3:-}
+version_dir=${4:-}
+version=${5:-}
 cxx=$(command -v x86_64-w64-mingw32-g++-posix || true)
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
 wineserver=$(command -v wineserver || { [ -x /usr/lib/wine/wineserver ] && echo /usr/lib/wine/wineserver; } || true)
@@ -30,6 +32,15 @@ if [ -n "$qt_headers" ] && [ -d "$qt_headers/QtGui" ]; then
         -I"$qt_headers" -I"$qt_headers/QtCore" -I"$qt_headers/QtGui" \
         -I"$src/shell" "$src/shell/platform/win/WinPlatformWindow.cpp" \
         || { echo "FAIL: WinPlatformWindow.cpp does not compile for Windows"; exit 1; }
+fi
+
+# The resource file compiles and carries the project's version.
+windres=$(command -v x86_64-w64-mingw32-windres || true)
+if [ -n "$windres" ] && [ -n "$version_dir" ]; then
+    (cd "$src/app" && "$windres" -I"$version_dir" quelvaro.rc -O coff -o "$work/quelvaro_rc.o") \
+        || { echo "FAIL: quelvaro.rc does not compile"; exit 1; }
+    strings -el "$work/quelvaro_rc.o" | grep -qx "$version" \
+        || { echo "FAIL: the resource does not carry version $version"; exit 1; }
 fi
 
 prefix=$(mktemp -d)
