@@ -34,9 +34,8 @@ Slider {
         height: 19
 
         Rectangle {
-            id: thumb
             anchors.fill: parent
-            radius: width / 2
+            radius: 9.5
             color: Theme.accent
             border.width: 4
             border.color: Theme.panel
@@ -44,7 +43,7 @@ Slider {
             BoxShadow {
                 offsetY: 1
                 blur: 6
-                radius: thumb.radius
+                radius: 9.5
                 color: Qt.rgba(0, 0, 0, 0.55)
             }
         }
