@@ -1,3 +1,4 @@
+#include "DisplayLoss.h"
 #include "Overlay.h"
 #include "ProcessExit.h"
 #include "Program.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
 {
     // The program reads no arguments of its own, and none reach Qt either.
     int qtArgc = argc > 0 ? 1 : 0;
+    quelvaro::app::endWhenTheDisplayGoes();
     quelvaro::shell::prepareProcess();
     int status = 0;
     {

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 
 namespace quelvaro {
 
@@ -41,21 +44,54 @@ QString textOf(const QVariant &value)
     }
 }
 
-// Whether the file holds anything but blank lines, comments and section
-// headers, i.e. whether finding no keys in it means it is damaged.
-bool hasEntries(const QString &path)
+// The file's text. A byte-order mark of UTF-16 (what editors save as
+// "Unicode") is honoured; anything else is left to QSettings, which reads
+// UTF-8 with or without its mark.
+struct FileText
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &raw : lines) {
+    QByteArray utf8;
+    bool wasUtf16 = false;
+};
+
+FileText decode(const QByteArray &bytes)
+{
+    const bool le = bytes.startsWith("\xff\xfe");
+    if (!le && !bytes.startsWith("\xfe\xff"))
+        return {bytes, false};
+    QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    const QString text = decoder(bytes.mid(2));
+    return {text.toUtf8(), true};
+}
+
+// The lines that look like settings, i.e. whether finding no keys in the
+// file means it is damaged; and the sections whose header is cut short
+// ("[Genera"), which QSettings opens anyway and files the keys below under.
+struct Shape
+{
+    bool hasEntries = false;
+    QStringList brokenSections;
+};
+
+Shape shapeOf(const QByteArray &text)
+{
+    Shape shape;
+    for (const QByteArray &raw : text.split('\n')) {
         const QByteArray line = raw.trimmed();
-        if (!line.isEmpty() && !line.startsWith(';') && !line.startsWith('#') &&
-            !line.startsWith('['))
-            return true;
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (!line.startsWith('[')) {
+            shape.hasEntries = true;
+            continue;
+        }
+        if (!line.contains(']'))
+            shape.brokenSections.append(QString::fromUtf8(line.mid(1).trimmed()));
     }
-    return false;
+    return shape;
+}
+
+QString readProblem(const QString &path, const QString &what)
+{
+    return QStringLiteral("%1: %2").arg(path, what);
 }
 
 } // namespace
@@ -66,8 +102,7 @@ QString IniPreferenceStore::defaultFilePath(const QString &applicationId)
 {
     // QSettings knows each platform's per-user configuration folder. The
     // probe names no application, so it opens "<folder>/<id>.ini" and never
-    // the settings file itself: QSettings caches what it read, and a later
-    // open of an unchanged damaged file would no longer report the damage.
+    // the settings file itself.
     const QSettings probe(QSettings::IniFormat, QSettings::UserScope, applicationId);
     return QFileInfo(probe.fileName())
         .dir()
@@ -76,23 +111,73 @@ QString IniPreferenceStore::defaultFilePath(const QString &applicationId)
 
 PreferenceStore::LoadResult IniPreferenceStore::load()
 {
+    m_read.clear();
     m_texts.clear();
+    m_pending.clear();
+    m_keepAside = false;
+
     const QFileInfo info(m_path);
     if (!info.exists())
-        return {LoadResult::Missing, QStringLiteral("%1 does not exist yet").arg(m_path)};
+        return {LoadResult::Missing, {}, {}};
     if (!info.isFile())
-        return {LoadResult::Failed, QStringLiteral("%1 is not a file").arg(m_path)};
+        return {LoadResult::Failed, readProblem(m_path, QStringLiteral("not a file")), {}};
 
-    QSettings settings(m_path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return {LoadResult::Failed,
-                QStringLiteral("%1: %2").arg(m_path, describe(settings.status()))};
+    const auto damaged = [this](const QString &what) {
+        m_keepAside = true;
+        return LoadResult{LoadResult::Damaged, readProblem(m_path, what), backupPath()};
+    };
 
-    const QStringList keys = settings.childKeys();
-    if (keys.isEmpty() && hasEntries(m_path))
-        return {LoadResult::Failed, QStringLiteral("%1: no settings found in it").arg(m_path)};
-    for (const QString &key : keys)
-        m_texts.insert(key, textOf(settings.value(key)));
+    // Read once and bounded: the size checked is the size parsed, even if
+    // the file grows meanwhile.
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return damaged(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    file.close();
+    if (bytes.size() > MaxFileSize)
+        return damaged(QStringLiteral("larger than 1 MiB, not read"));
+
+    // QSettings parses files only, and remembers a file it parsed by its
+    // name; a private copy gets a fresh parse of exactly these bytes.
+    const FileText text = decode(bytes);
+    QTemporaryDir scratch;
+    const QString parsed = scratch.filePath(QStringLiteral("preferences.ini"));
+    QFile copy(parsed);
+    if (!scratch.isValid() || !copy.open(QIODevice::WriteOnly) ||
+        copy.write(text.utf8) != text.utf8.size())
+        return damaged(QStringLiteral("cannot be read (no room for a working copy)"));
+    copy.close();
+
+    QSettings settings(parsed, QSettings::IniFormat);
+    const QSettings::Status status = settings.status();
+    const Shape shape = shapeOf(text.utf8);
+    for (const QString &key : settings.allKeys())
+        m_read.insert(key, settings.value(key));
+    // A cut-short header opens no section of its own: the keys below it
+    // belong where they were before the damage, at the top level.
+    for (const QString &section : shape.brokenSections) {
+        const QString prefix = section + u'/';
+        for (const QString &key : m_read.keys()) {
+            const QString name = key.mid(prefix.size());
+            if (!key.startsWith(prefix) || name.contains(u'/'))
+                continue;
+            if (!m_read.contains(name))
+                m_read.insert(name, m_read.value(key));
+            m_read.remove(key);
+        }
+    }
+    for (auto it = m_read.cbegin(); it != m_read.cend(); ++it) {
+        if (!it.key().contains(u'/'))
+            m_texts.insert(it.key(), textOf(it.value()));
+    }
+
+    if (status != QSettings::NoError)
+        return damaged(describe(status));
+    if (m_read.isEmpty() && shape.hasEntries)
+        return damaged(QStringLiteral("no settings found in it"));
+    // Read in full, but the next save writes UTF-8: the original stays aside.
+    if (text.wasUtf16)
+        return damaged(QStringLiteral("UTF-16 text"));
     return {};
 }
 
@@ -107,8 +192,43 @@ std::optional<QString> IniPreferenceStore::get(const QString &key) const
 void IniPreferenceStore::set(const QString &key, const QString &text)
 {
     m_texts.insert(key, text);
+    m_read.insert(key, text);
     if (!m_pending.contains(key))
         m_pending.append(key);
+}
+
+QString IniPreferenceStore::keepAside()
+{
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        return {};
+    const QString backup = backupPath();
+    const auto failed = [&](const QString &why) {
+        return QStringLiteral("%1: cannot keep a copy as %2 (%3), so it is left as it was")
+            .arg(m_path, backup, why);
+    };
+
+    if (info.size() > MaxFileSize) {
+        // Moved, not copied: a copy of megabytes would hold up the save, and
+        // the save writes a new file in its place anyway.
+        if (QFileInfo::exists(backup) && !QFile::remove(backup))
+            return failed(QStringLiteral("the old copy cannot be removed"));
+        QFile original(m_path);
+        if (!original.rename(backup))
+            return failed(original.errorString());
+        return {};
+    }
+
+    QFile original(m_path);
+    if (!original.open(QIODevice::ReadOnly))
+        return failed(original.errorString());
+    QSaveFile copy(backup);
+    if (!copy.open(QIODevice::WriteOnly))
+        return failed(copy.errorString());
+    copy.write(original.read(MaxFileSize));
+    if (!copy.commit())
+        return failed(copy.errorString());
+    return {};
 }
 
 QString IniPreferenceStore::commit()
@@ -116,31 +236,43 @@ QString IniPreferenceStore::commit()
     if (m_pending.isEmpty())
         return {};
 
-    QSettings settings(m_path, QSettings::IniFormat);
-    settings.setAtomicSyncRequired(true);
-    const QSettings::Status before = settings.status();
-    for (const QString &key : std::as_const(m_pending))
-        settings.setValue(key, m_texts.value(key));
-    settings.sync();
-    QSettings::Status after = settings.status();
-
-    if (after != QSettings::NoError && before != QSettings::NoError) {
-        // QSettings keeps reporting an error met while reading the old file,
-        // even when the new one was written: read it back to know.
-        const QSettings check(m_path, QSettings::IniFormat);
-        bool written = check.status() == QSettings::NoError;
-        for (const QString &key : std::as_const(m_pending)) {
-            if (!written)
-                break;
-            const QVariant stored = check.value(key);
-            written =
-                stored.typeId() == QMetaType::QString && stored.toString() == m_texts.value(key);
-        }
-        if (written)
-            after = QSettings::NoError;
+    if (m_keepAside) {
+        const QString problem = keepAside();
+        if (!problem.isEmpty())
+            return problem;
+        m_keepAside = false;
     }
-    if (after != QSettings::NoError)
-        return QStringLiteral("%1: %2").arg(m_path, describe(after));
+
+    // QSettings formats the file into a scratch folder, where nothing is to
+    // be merged and no other program holds its lock; the result then
+    // replaces the real file in one step.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return QStringLiteral("%1: no room for a working copy (%2)")
+            .arg(m_path, scratch.errorString());
+    const QString draftPath = scratch.filePath(QStringLiteral("preferences.ini"));
+    {
+        QSettings draft(draftPath, QSettings::IniFormat);
+        draft.setAtomicSyncRequired(false); // a scratch file: nothing to protect
+        for (auto it = m_read.cbegin(); it != m_read.cend(); ++it)
+            draft.setValue(it.key(), it.value());
+        draft.sync();
+        if (draft.status() != QSettings::NoError)
+            return QStringLiteral("%1: %2").arg(m_path, describe(draft.status()));
+    }
+    QFile draft(draftPath);
+    if (!draft.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: %2").arg(m_path, draft.errorString());
+    const QByteArray bytes = draft.readAll();
+
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return QStringLiteral("%1: its folder cannot be made").arg(m_path);
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1: %2").arg(m_path, file.errorString());
+    file.write(bytes);
+    if (!file.commit())
+        return QStringLiteral("%1: %2").arg(m_path, file.errorString());
     m_pending.clear();
     return {};
 }

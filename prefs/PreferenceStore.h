@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -17,17 +18,20 @@ public:
     {
         enum Kind
         {
-            Ready,
-            Missing,
-            Failed
+            Ready,   // read cleanly
+            Missing, // nothing stored yet: the normal first run
+            Damaged, // read in part (or not at all); kept aside before the first save
+            Failed,  // cannot be read and cannot be kept aside
         };
         Kind kind = Ready;
-        QString problem; // for Missing and Failed
+        QString problem;    // for Damaged and Failed
+        QString backupPath; // for Damaged: where the file goes before the first save
     };
 
     virtual ~PreferenceStore() = default;
 
-    // Reads what is stored. After Missing or Failed, get finds nothing.
+    // Reads what is stored. After Damaged, get finds what could be read;
+    // after Missing or Failed, nothing.
     virtual LoadResult load() = 0;
     // The text last set under the key, or nothing when it was never set.
     virtual std::optional<QString> get(const QString &key) const = 0;
@@ -37,11 +41,17 @@ public:
     virtual QString commit() = 0;
 };
 
-// The real store: an INI file through QSettings, keys at the top level.
-// A save replaces the whole file at once, so it is never left half written.
+// The real store: an INI file in QSettings' format, keys at the top level.
+// A save writes the whole file afresh (what was read, with the new texts)
+// and replaces the old one at once, so it is never left half written, never
+// waits on another program's lock and never grows with what it read.
 class IniPreferenceStore final : public PreferenceStore
 {
 public:
+    // Larger settings files are not read: nothing this program writes comes
+    // near it, and parsing megabytes would hold up the window's first frame.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
     explicit IniPreferenceStore(QString filePath);
 
     // "<per-user configuration folder>/<applicationId>/preferences.ini":
@@ -49,6 +59,8 @@ public:
     static QString defaultFilePath(const QString &applicationId);
 
     QString filePath() const { return m_path; }
+    // Where a file that could not be read cleanly is kept before it is replaced.
+    QString backupPath() const { return m_path + QStringLiteral(".bak"); }
 
     LoadResult load() override;
     std::optional<QString> get(const QString &key) const override;
@@ -56,9 +68,15 @@ public:
     QString commit() override;
 
 private:
+    QString keepAside();
+
     QString m_path;
+    // Every top-level key as read, in QSettings' own types, so that keys this
+    // program does not know are written back as they were.
+    QHash<QString, QVariant> m_read;
     QHash<QString, QString> m_texts;
     QStringList m_pending;
+    bool m_keepAside = false;
 };
 
 } // namespace quelvaro

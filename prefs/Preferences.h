@@ -26,6 +26,9 @@ class Preferences : public QObject
 
 public:
     static constexpr qint64 DefaultTotalSec = 600;
+    // The longest stored duration taken: the count keeps its end in
+    // milliseconds in a double, exact up to 2^53, with room for the clock.
+    static constexpr qint64 MaxTotalSec = (qint64(1) << 52) / 1000;
     static constexpr const char *DefaultBgColor = "#0e1016";
     static constexpr int DefaultBgOpacity = 74;
     static constexpr const char *DefaultColorMode = "white";

@@ -6,8 +6,6 @@
 
 #include <QDebug>
 
-#include <limits>
-
 namespace quelvaro {
 
 namespace {
@@ -26,21 +24,47 @@ const QString otRemindBeeps = QStringLiteral("otRemindBeeps");
 const QString otRemindEvery = QStringLiteral("otRemindEvery");
 } // namespace key
 
-template <typename Setter>
-void readInt(const PreferenceStore &store, const QString &name, qint64 min, qint64 max, Setter set)
+// Counts the settings that took their stored value.
+class Reader
 {
-    if (const auto text = store.get(name)) {
-        if (const auto value = storedText::readInteger(*text, min, max))
-            set(*value);
-    }
-}
+public:
+    explicit Reader(const PreferenceStore &store) : m_store(store) {}
 
-template <typename Setter>
-void readFlag(const PreferenceStore &store, const QString &name, Setter set)
-{
-    if (const auto text = store.get(name))
-        set(storedText::readFlag(*text));
-}
+    int accepted() const { return m_accepted; }
+
+    template <typename Setter> void integer(const QString &name, qint64 min, qint64 max, Setter set)
+    {
+        if (const auto text = m_store.get(name)) {
+            if (const auto value = storedText::readInteger(*text, min, max))
+                accept(set, *value);
+        }
+    }
+
+    template <typename Check, typename Setter>
+    void text(const QString &name, Check check, Setter set)
+    {
+        if (const auto text = m_store.get(name)) {
+            if (const auto value = check(*text))
+                accept(set, *value);
+        }
+    }
+
+    template <typename Setter> void flag(const QString &name, Setter set)
+    {
+        if (const auto text = m_store.get(name))
+            accept(set, storedText::readFlag(*text));
+    }
+
+private:
+    template <typename Setter, typename T> void accept(Setter &set, const T &value)
+    {
+        set(value);
+        ++m_accepted;
+    }
+
+    const PreferenceStore &m_store;
+    int m_accepted = 0;
+};
 
 } // namespace
 
@@ -49,35 +73,37 @@ void loadPrefs(Preferences &prefs, PreferenceStore &store)
     const PreferenceStore::LoadResult loaded = store.load();
     switch (loaded.kind) {
     case PreferenceStore::LoadResult::Ready:
+    case PreferenceStore::LoadResult::Damaged:
         break;
     case PreferenceStore::LoadResult::Missing:
-        qInfo().noquote() << "preferences: no saved settings," << loaded.problem
-                          << "- using the defaults";
-        return;
+        return; // the first run: nothing to say
     case PreferenceStore::LoadResult::Failed:
         qWarning().noquote() << "preferences: cannot read the saved settings:" << loaded.problem
                              << "- using the defaults";
         return;
     }
 
-    readInt(store, key::totalSec, 1, std::numeric_limits<qint64>::max(),
-            [&](qint64 v) { prefs.setTotalSec(v); });
-    if (const auto text = store.get(key::bgColor)) {
-        if (const auto color = storedText::readBgColor(*text))
-            prefs.setBgColor(*color);
-    }
-    readInt(store, key::bgOpacity, 0, 100, [&](qint64 v) { prefs.setBgOpacity(int(v)); });
-    if (const auto text = store.get(key::colorMode)) {
-        if (const auto mode = storedText::readColorMode(*text))
-            prefs.setColorMode(*mode);
-    }
-    readInt(store, key::warnPercent, 1, 100, [&](qint64 v) { prefs.setWarnPercent(int(v)); });
-    readInt(store, key::beepLast, 0, 20, [&](qint64 v) { prefs.setBeepLast(int(v)); });
-    readFlag(store, key::sticky, [&](bool v) { prefs.setSticky(v); });
-    readFlag(store, key::overtime, [&](bool v) { prefs.setOvertime(v); });
-    readFlag(store, key::otRemind, [&](bool v) { prefs.setOtRemind(v); });
-    readInt(store, key::otRemindBeeps, 1, 3, [&](qint64 v) { prefs.setOtRemindBeeps(int(v)); });
-    readInt(store, key::otRemindEvery, 1, 999, [&](qint64 v) { prefs.setOtRemindEvery(int(v)); });
+    Reader read(store);
+    read.integer(key::totalSec, 1, Preferences::MaxTotalSec,
+                 [&](qint64 v) { prefs.setTotalSec(v); });
+    read.text(key::bgColor, storedText::readBgColor,
+              [&](const QString &v) { prefs.setBgColor(v); });
+    read.integer(key::bgOpacity, 0, 100, [&](qint64 v) { prefs.setBgOpacity(int(v)); });
+    read.text(key::colorMode, storedText::readColorMode,
+              [&](const QString &v) { prefs.setColorMode(v); });
+    read.integer(key::warnPercent, 1, 100, [&](qint64 v) { prefs.setWarnPercent(int(v)); });
+    read.integer(key::beepLast, 0, 20, [&](qint64 v) { prefs.setBeepLast(int(v)); });
+    read.flag(key::sticky, [&](bool v) { prefs.setSticky(v); });
+    read.flag(key::overtime, [&](bool v) { prefs.setOvertime(v); });
+    read.flag(key::otRemind, [&](bool v) { prefs.setOtRemind(v); });
+    read.integer(key::otRemindBeeps, 1, 3, [&](qint64 v) { prefs.setOtRemindBeeps(int(v)); });
+    read.integer(key::otRemindEvery, 1, 999, [&](qint64 v) { prefs.setOtRemindEvery(int(v)); });
+
+    if (loaded.kind == PreferenceStore::LoadResult::Damaged)
+        qWarning().noquote() << "preferences: cannot read the saved settings cleanly:"
+                             << loaded.problem << "- kept" << read.accepted()
+                             << "of the 11 settings, the others are defaults; the file is copied to"
+                             << loaded.backupPath << "before the next save replaces it";
 }
 
 bool savePrefs(const Preferences &prefs, PreferenceStore &store)

@@ -6,8 +6,7 @@ QUELVARO_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qt6-multimedia-dev
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
-    qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-window
-    qml6-module-qtquick-layouts qml6-module-qtquick-shapes
+    qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-shapes
     libgl-dev libvulkan-dev libxkbcommon-dev libxcb1-dev
     fonts-dejavu-core
 )
@@ -16,9 +15,13 @@ QUELVARO_TEST_PACKAGES=(
     xvfb xauth openbox xdotool wmctrl x11-utils
     pulseaudio pulseaudio-utils
     libbenchmark-dev
+    libfaketime
     clang libclang-rt-14-dev clang-format
-    # the Windows native layer: cross-compiled and run under Wine
+    # the Windows native layer and resource: cross-compiled and run under Wine
     g++-mingw-w64-x86-64-posix wine64
+    # the packages: the .deb built, validated and started; the Windows
+    # installer built and run under Wine
+    dpkg-dev desktop-file-utils appstream nsis
 )
 
 quelvaro_missing_packages() {
@@ -32,13 +35,23 @@ quelvaro_install_packages() {
     local missing
     missing=$(quelvaro_missing_packages "$@")
     [ -z "$missing" ] && return 0
+    missing=$(echo $missing)
     if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing Debian packages (run as root to install them):" $missing >&2
+        echo "Some Debian packages are missing. Install them with:" >&2
+        echo >&2
+        echo "    sudo apt-get install --no-install-recommends $missing" >&2
+        echo >&2
+        echo "then run $0 again." >&2
         return 1
     fi
-    echo "Installing:" $missing
+    echo "Installing Debian packages: $missing"
     export DEBIAN_FRONTEND=noninteractive
+    echo "Updating the package lists..."
     apt-get update -qq || return 1
+    # One line per package fetched, unpacked and set up.
     # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing >/dev/null || return 1
+    apt-get install -y -q -o Dpkg::Progress-Fancy=0 --no-install-recommends $missing \
+        | { grep --line-buffered '^\(Get:\|Unpacking\|Setting up\)' || true; }
+    [ "${PIPESTATUS[0]}" -eq 0 ] || return 1
+    echo "Installed."
 }

@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include "AppIdentity.h"
+#include "SessionPlatform.h"
 
 #include <QDragEnterEvent>
 #include <QGuiApplication>
@@ -55,6 +56,10 @@ int reportStartupFailure(const QString &what)
 
 void prepareProcess()
 {
+    // Read by the application object when it starts; see platformOverride.
+    if (const QByteArray platform = platformOverride(SessionEnvironment::current());
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     // Per-pixel alpha must be requested before the first window exists.
     QQuickWindow::setDefaultAlphaBuffer(true);
     // The software renderer: a third of the memory of Mesa's GL for this

@@ -14,7 +14,7 @@ namespace quelvaro::shell {
 
 inline constexpr int StartupFailureExitCode = 101;
 
-// Process-wide identity and rendering set-up; call before the application object exists.
+// Process-wide platform and rendering set-up; call before the application object exists.
 void prepareProcess();
 
 // Names the application and its main thread.

@@ -1,6 +1,5 @@
 #include "Clock.h"
 
-#include <QDateTime>
 #include <QTimer>
 
 namespace quelvaro {
@@ -27,7 +26,8 @@ private:
 
 double SystemClock::nowMs() const
 {
-    return static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+    // Through whole microseconds, which a double holds exactly for centuries.
+    return double(m_steadyNs() / 1000) / 1000.0;
 }
 
 std::unique_ptr<RepeatingTimer> SystemClock::startRepeating(int intervalMs,

@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QMetaProperty>
 #include <QSettings>
+#include <QSize>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +34,7 @@ public:
         s_lines = nullptr;
     }
     const QStringList &lines() const { return m_lines; }
+    void clear() { m_lines.clear(); }
 
 private:
     static void handle(QtMsgType, const QMessageLogContext &, const QString &text)
@@ -81,9 +85,12 @@ private slots:
     void textsComeBackAsSet();
     void emptyStoreKeepsDefaultsAndWritesNothing();
     void saveWritesAllElevenAsText();
-    void damagedFileGivesDefaults_data();
-    void damagedFileGivesDefaults();
-    void saveReplacesADamagedFile();
+    void damagedFileKeepsWhatReadsWell_data();
+    void damagedFileKeepsWhatReadsWell();
+    void unreadableFileGivesDefaults();
+    void damagedFileIsNeverReplacedWithoutItsCopy();
+    void saveDoesNotWaitForAnotherProgramsLock();
+    void saveKeepsKeysItDoesNotKnow();
     void failedSaveKeepsTheValues();
     void defaultLocation();
     void leadingInteger_data();
@@ -113,7 +120,6 @@ void PrefsTest::storedTexts_data()
     const auto row = [](const char *line, const char *name, QVariant expected) {
         QTest::addRow("%s", line) << QByteArray(line) << QString::fromLatin1(name) << expected;
     };
-    const qint64 maxInt = std::numeric_limits<qint64>::max();
     row("totalSec=90", "totalSec", qint64(90));
     row("totalSec=\"   90\"", "totalSec", qint64(90));
     row("totalSec=+90", "totalSec", qint64(90));
@@ -126,7 +132,10 @@ void PrefsTest::storedTexts_data()
     row("totalSec=abc", "totalSec", qint64(600));
     row("totalSec=100000", "totalSec", qint64(100000));
     row("totalSec=90,5", "totalSec", qint64(90)); // QSettings reads this as a list
-    row("totalSec=9223372036854775807", "totalSec", maxInt);
+    // The longest duration the count keeps to the millisecond, and one more.
+    row("totalSec=4503599627370", "totalSec", Preferences::MaxTotalSec);
+    row("totalSec=4503599627371", "totalSec", qint64(600));
+    row("totalSec=9223372036854775807", "totalSec", qint64(600));
     row("totalSec=9223372036854775808", "totalSec", qint64(600));
     row("totalSec=123456789012345678901234567890", "totalSec", qint64(600));
     row("totalSec=@ByteArray(90)", "totalSec", qint64(600));
@@ -148,6 +157,7 @@ void PrefsTest::storedTexts_data()
     row("warnPercent=101", "warnPercent", 25);
     row("beepLast=0", "beepLast", 0);
     row("beepLast=21", "beepLast", 10);
+    row("beepLast=-1", "beepLast", 10);
     row("sticky=false", "sticky", false);
     row("sticky=TRUE", "sticky", false);
     row("sticky=1", "sticky", false);
@@ -158,6 +168,7 @@ void PrefsTest::storedTexts_data()
     row("otRemind=no", "otRemind", false);
     row("otRemindBeeps=3", "otRemindBeeps", 3);
     row("otRemindBeeps=4", "otRemindBeeps", 2);
+    row("otRemindBeeps=0", "otRemindBeeps", 2);
     row("otRemindEvery=999", "otRemindEvery", 999);
     row("otRemindEvery=1000", "otRemindEvery", 10);
     row("otRemindEvery=0", "otRemindEvery", 10);
@@ -215,8 +226,7 @@ void PrefsTest::emptyStoreKeepsDefaultsAndWritesNothing()
     QCOMPARE(snapshot(prefs), snapshot(Preferences()));
     QCOMPARE(prefs.totalSec(), 600);
     QCOMPARE(prefs.bgColor(), QStringLiteral("#0e1016"));
-    QCOMPARE(diagnostics.lines().size(), 1); // first run: says where it looked
-    QVERIFY(diagnostics.lines().first().contains(path()));
+    QCOMPARE(diagnostics.lines(), QStringList()); // the first run is nothing to report
     QVERIFY(!QFileInfo::exists(path()));
     QVERIFY(!QFileInfo::exists(QFileInfo(path()).absolutePath()));
 }
@@ -258,24 +268,124 @@ void PrefsTest::saveWritesAllElevenAsText()
     QCOMPARE(snapshot(again), snapshot(prefs));
 }
 
-void PrefsTest::damagedFileGivesDefaults_data()
+namespace {
+
+// Eleven good lines, none of them a default.
+const QByteArray goodLines = "totalSec=90\nbgColor=#abcdef\nbgOpacity=50\ncolorMode=black\n"
+                             "warnPercent=40\nbeepLast=5\nsticky=false\novertime=false\n"
+                             "otRemind=false\notRemindBeeps=3\notRemindEvery=30\n";
+
+QVariantMap goodValues()
 {
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("asFolder");
-    QTest::newRow("unreadable (a folder in its place)") << QByteArray() << true;
-    QTest::newRow("broken section header") << QByteArray("[General\ntotalSec=90\n") << false;
-    QTest::newRow("binary garbage") << QByteArray("\x01\x02\xff\xfe\x00junk", 9) << false;
+    Preferences p;
+    p.setTotalSec(90);
+    p.setBgColor(QStringLiteral("#abcdef"));
+    p.setBgOpacity(50);
+    p.setColorMode(QStringLiteral("black"));
+    p.setWarnPercent(40);
+    p.setBeepLast(5);
+    p.setSticky(false);
+    p.setOvertime(false);
+    p.setOtRemind(false);
+    p.setOtRemindBeeps(3);
+    p.setOtRemindEvery(30);
+    return snapshot(p);
 }
 
-void PrefsTest::damagedFileGivesDefaults()
+QByteArray utf16(const QByteArray &utf8, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder(QString::fromUtf8(utf8));
+}
+
+// Far more than any settings file this program writes: 1.2 MiB of stray keys.
+QByteArray oversized()
+{
+    QByteArray out = "[General]\n" + goodLines;
+    for (int i = 0; out.size() <= 1200 * 1024; ++i)
+        out += "stray" + QByteArray::number(i) + "=" + QByteArray(32, 'x') + "\n";
+    return out;
+}
+
+} // namespace
+
+void PrefsTest::damagedFileKeepsWhatReadsWell_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("kept"); // the good values read; the others stay defaults
+
+    const QStringList all = goodValues().keys();
+    QTest::newRow("stray cut-short header at the end") << "[General]\n" + goodLines + "[Genera\n"
+                                                       << all;
+    QTest::newRow("stray cut-short header at the top") << "[Genera\n[General]\n" + goodLines << all;
+    QTest::newRow("cut-short header in place of [General]") << "[Genera\n" + goodLines << all;
+    QTest::newRow("stray header in the middle")
+        << "[General]\n" + goodLines.left(goodLines.indexOf("sticky")) + "[Genera\n" +
+               goodLines.mid(goodLines.indexOf("sticky"))
+        << all;
+    QTest::newRow("broken [General header") << "[General\n" + goodLines << all;
+    QTest::newRow("garbage among good lines")
+        << QByteArray("[General]\ntotalSec=90\n\x01\x02=\xff\xfe\n[x\nbeepLast=5\n")
+        << QStringList{"totalSec", "beepLast"};
+    QTest::newRow("binary garbage") << QByteArray("\x01\x02\xff\xfe\x00junk", 9) << QStringList();
+    QTest::newRow("larger than 1 MiB") << oversized() << QStringList();
+    // What an editor saves as "Unicode": read in full, kept aside as it is
+    // replaced by UTF-8 at the next save.
+    QTest::newRow("UTF-16 LE with its mark")
+        << utf16("[General]\n" + goodLines, QStringConverter::Utf16LE) << all;
+    QTest::newRow("UTF-16 BE with its mark")
+        << utf16("[General]\n" + goodLines, QStringConverter::Utf16BE) << all;
+}
+
+void PrefsTest::damagedFileKeepsWhatReadsWell()
 {
     QFETCH(QByteArray, content);
-    QFETCH(bool, asFolder);
-    if (asFolder)
-        QVERIFY(QDir().mkpath(path()));
-    else
-        QVERIFY(writeFile(path(), content));
+    QFETCH(QStringList, kept);
+    QVERIFY(writeFile(path(), content));
 
+    Preferences prefs;
+    IniPreferenceStore store(path());
+    DiagnosticLines diagnostics;
+    loadPrefs(prefs, store);
+
+    QVariantMap want = snapshot(Preferences());
+    for (const QString &name : kept)
+        want.insert(name, goodValues().value(name));
+    QCOMPARE(snapshot(prefs), want);
+
+    // One line: where, how many were kept, and where the file goes.
+    QCOMPARE(diagnostics.lines().size(), 1);
+    const QString line = diagnostics.lines().first();
+    QVERIFY2(line.contains(path()), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("kept %1 of the 11").arg(kept.size())), qPrintable(line));
+    QVERIFY2(line.contains(path() + ".bak"), qPrintable(line));
+    QCOMPARE(readFile(path()), content); // reading changes nothing
+    QVERIFY(!QFileInfo::exists(path() + ".bak"));
+
+    // The first save keeps the original beside the new file, which is clean.
+    prefs.setOtRemindEvery(7);
+    diagnostics.clear();
+    QVERIFY(savePrefs(prefs, store));
+    QCOMPARE(diagnostics.lines(), QStringList());
+    QCOMPARE(readFile(path() + ".bak"), content);
+    QVERIFY2(QFileInfo(path()).size() < 1024,
+             qPrintable(QString::number(QFileInfo(path()).size())));
+    IniPreferenceStore reader(path());
+    QCOMPARE(reader.load().kind, PreferenceStore::LoadResult::Ready);
+    Preferences again;
+    loadPrefs(again, reader);
+    QCOMPARE(snapshot(again), snapshot(prefs));
+
+    // Later saves leave the copy alone.
+    prefs.setOtRemindEvery(8);
+    QVERIFY(savePrefs(prefs, store));
+    QCOMPARE(readFile(path() + ".bak"), content);
+}
+
+void PrefsTest::unreadableFileGivesDefaults()
+{
+    // A folder where the file should be: nothing to read and nothing to keep.
+    QVERIFY(QDir().mkpath(path()));
     Preferences prefs;
     IniPreferenceStore store(path());
     DiagnosticLines diagnostics;
@@ -286,23 +396,77 @@ void PrefsTest::damagedFileGivesDefaults()
     QCOMPARE(store.get(QStringLiteral("totalSec")), std::nullopt);
 }
 
-void PrefsTest::saveReplacesADamagedFile()
+void PrefsTest::damagedFileIsNeverReplacedWithoutItsCopy()
 {
-    // QSettings goes on reporting the read error; the save must still count
-    // as done once the new file is there.
-    QVERIFY(writeFile(path(), "[General\ntotalSec=90\n"));
+    // The copy cannot be made (a folder holds its name): the save fails,
+    // says so once and leaves the user's file as it was.
+    const QByteArray content = "[Genera\n" + goodLines;
+    QVERIFY(writeFile(path(), content));
+    QVERIFY(QDir().mkpath(path() + ".bak/inside"));
     Preferences prefs;
     IniPreferenceStore store(path());
     loadPrefs(prefs, store);
     prefs.setBeepLast(3);
+
     DiagnosticLines diagnostics;
+    QVERIFY(!savePrefs(prefs, store));
+    QCOMPARE(diagnostics.lines().size(), 1);
+    QVERIFY2(diagnostics.lines().first().contains(path() + ".bak"),
+             qPrintable(diagnostics.lines().first()));
+    QCOMPARE(readFile(path()), content);
+
+    // Once the way is clear, the next save keeps the copy and writes.
+    QVERIFY(QDir(path() + ".bak").removeRecursively());
     QVERIFY(savePrefs(prefs, store));
-    QCOMPARE(diagnostics.lines(), QStringList());
+    QCOMPARE(readFile(path() + ".bak"), content);
+    Preferences again;
+    IniPreferenceStore reader(path());
+    loadPrefs(again, reader);
+    QCOMPARE(again.beepLast(), 3);
+    QCOMPARE(again.totalSec(), 90);
+}
+
+void PrefsTest::saveDoesNotWaitForAnotherProgramsLock()
+{
+    // Another instance (stopped, say) holds QSettings' lock on the file. A
+    // save neither waits for the lock nor breaks it: it never takes it,
+    // since it replaces the file whole and merges nothing.
+    QVERIFY(writeFile(path(), "[General]\n" + goodLines));
+    QLockFile lock(path() + ".lock");
+    lock.setStaleLockTime(0);
+    QVERIFY(lock.tryLock(0));
+    const QByteArray lockText = readFile(path() + ".lock");
+
+    Preferences prefs;
+    IniPreferenceStore store(path());
+    loadPrefs(prefs, store);
+    prefs.setBeepLast(3);
+    QVERIFY(savePrefs(prefs, store));
+    QCOMPARE(readFile(path() + ".lock"), lockText); // still the other one's
 
     Preferences again;
     IniPreferenceStore reader(path());
     loadPrefs(again, reader);
-    QCOMPARE(snapshot(again), snapshot(prefs));
+    QCOMPARE(again.beepLast(), 3);
+    QCOMPARE(again.totalSec(), 90);
+}
+
+void PrefsTest::saveKeepsKeysItDoesNotKnow()
+{
+    // Other keys, groups and QSettings' own typed forms go back as they were.
+    const QByteArray others = "mine=kept\nsize=@Size(3 4)\nlist=a, b\n[Other]\nx=1\n";
+    QVERIFY(writeFile(path(), "[General]\n" + goodLines + others));
+    Preferences prefs;
+    IniPreferenceStore store(path());
+    loadPrefs(prefs, store);
+    QVERIFY(savePrefs(prefs, store));
+
+    const QSettings file(path(), QSettings::IniFormat);
+    QCOMPARE(file.status(), QSettings::NoError);
+    QCOMPARE(file.value("mine"), QVariant(QStringLiteral("kept")));
+    QCOMPARE(file.value("size"), QVariant(QSize(3, 4)));
+    QCOMPARE(file.value("list"), QVariant(QStringList{"a", "b"}));
+    QCOMPARE(file.value("Other/x"), QVariant(QStringLiteral("1")));
 }
 
 void PrefsTest::failedSaveKeepsTheValues()

@@ -74,8 +74,12 @@ void PrefsViewTest::startsFromTheStoredSettings_data()
                                     "[General]\ncolorMode=black\nbgColor=#FFEEDD\nbgOpacity=40\n")
                              << "10:00" << QColor(20, 21, 26)
                              << QColor::fromRgbF(1.f, 0xee / 255.f, 0xdd / 255.f, 0.4f);
-    QTest::newRow("damaged file") << QByteArray("[General\ntotalSec=90\n") << "10:00" << white
-                                  << defaultPlate;
+    // What reads well in a damaged file is kept; the rest is defaults.
+    QTest::newRow("damaged file") << QByteArray("[General\ntotalSec=90\nbgOpacity=40\n\x01\n[x")
+                                  << "01:30" << white
+                                  << QColor::fromRgbF(14 / 255.f, 16 / 255.f, 22 / 255.f, 0.4f);
+    QTest::newRow("binary file") << QByteArray("\x01\x02\xff\xfe junk") << "10:00" << white
+                                 << defaultPlate;
 }
 
 void PrefsViewTest::startsFromTheStoredSettings()

@@ -19,7 +19,7 @@ public:
         double atMs = 0;
     };
 
-    explicit RecordingCues(const FakeClock &clock) : m_clock(clock) {}
+    explicit RecordingCues(const Clock &clock) : m_clock(clock) {}
 
     void ensureAudio() override { ++ensureCalls; }
     void tickBeep(int sec) override
@@ -44,7 +44,7 @@ public:
     int ensureCalls = 0;
 
 private:
-    const FakeClock &m_clock;
+    const Clock &m_clock;
 };
 
 } // namespace quelvaro::test

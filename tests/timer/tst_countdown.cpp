@@ -115,6 +115,7 @@ private slots:
     void pauseAfterEndBeforeTick_data();
     void pauseAfterEndBeforeTick();
     void durationChangeWhileRunning();
+    void warningZoneChangeShowsAtOnce();
     void durationChangeWhilePaused();
     void durationChangeDuringBlink();
     void durationIsClamped();
@@ -418,6 +419,23 @@ void CountdownTest::durationChangeWhileRunning()
     rig.cd.pause();
     QCOMPARE(rig.cd.remaining(), 99.0);
     QCOMPARE(flagsOf(rig.cd), int(Idle));
+}
+
+void CountdownTest::warningZoneChangeShowsAtOnce()
+{
+    // The warning slider moves while the count stands still: the digits
+    // follow without waiting for a tick (there is none while paused).
+    Rig rig(600);
+    rig.cd.start();
+    rig.clock.advance(500000); // 100 s left, inside the 25 % zone
+    rig.cd.pause();
+    QCOMPARE(rig.cd.digitColor(), QColor(255, 196, 196));
+    QSignalSpy rendered(&rig.cd, &Countdown::rendered);
+    rig.prefs.setWarnPercent(10); // 60 s: out of the zone
+    QCOMPARE(rendered.count(), 1);
+    QVERIFY(!rig.cd.hasDigitOverride());
+    rig.prefs.setWarnPercent(50);
+    QCOMPARE(rig.cd.digitColor(), QColor(255, 138, 138));
 }
 
 void CountdownTest::durationChangeWhilePaused()

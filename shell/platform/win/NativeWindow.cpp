@@ -64,38 +64,23 @@ bool primaryMonitor(Monitor &monitor)
     return true;
 }
 
-bool bringToForeground(HWND window)
+Foreground bringToForeground(HWND window)
 {
     if (!IsWindowVisible(window) || IsIconic(window))
-        return false;
-    HWND front = GetForegroundWindow();
-    if (front == window)
-        return true;
-
-    // The system grants the foreground only to the thread that has the
-    // user's input; sharing the front thread's input state lets us take it.
-    const DWORD self = GetCurrentThreadId();
-    const DWORD frontThread = front ? GetWindowThreadProcessId(front, nullptr) : 0;
-    const bool attached =
-        frontThread && frontThread != self && AttachThreadInput(self, frontThread, TRUE);
-    BringWindowToTop(window);
-    SetForegroundWindow(window);
-    SetActiveWindow(window);
-    SetFocus(window);
-    if (attached)
-        AttachThreadInput(self, frontThread, FALSE);
-
-    if (GetForegroundWindow() != window) {
-        // Still locked: a key event of our own counts as the last input.
-        INPUT keys[2]{};
-        keys[0].type = keys[1].type = INPUT_KEYBOARD;
-        keys[0].ki.wVk = keys[1].ki.wVk = VK_MENU;
-        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, keys, sizeof(INPUT));
+        return Foreground::NotShown;
+    if (GetForegroundWindow() != window)
         SetForegroundWindow(window);
+    if (GetForegroundWindow() == window) {
         SetFocus(window);
+        return Foreground::Taken;
     }
-    return GetForegroundWindow() == window;
+    // Stops by itself once the window comes to the foreground.
+    FLASHWINFO flash{};
+    flash.cbSize = sizeof flash;
+    flash.hwnd = window;
+    flash.dwFlags = FLASHW_TRAY | FLASHW_TIMERNOFG;
+    FlashWindowEx(&flash);
+    return Foreground::Flashed;
 }
 
 Frame sizingFrame(HWND window)

@@ -44,8 +44,17 @@ struct Monitor
 bool primaryMonitor(Monitor &monitor);
 
 // Makes a visible, not minimized window the foreground window with the
-// keyboard focus, also while another application is in front.
-bool bringToForeground(HWND window);
+// keyboard focus. The system grants that to the program the user has just
+// started or is using; where it refuses, the taskbar button flashes until the
+// user comes to the window. No input is synthesized: a fake key press would
+// reach the application in front (a slide show's editor shows key tips for Alt).
+enum class Foreground
+{
+    Taken,    // the window is in front with the focus
+    Flashed,  // refused by the system: the taskbar button flashes
+    NotShown, // hidden or minimized: left alone
+};
+Foreground bringToForeground(HWND window);
 
 // The sizing band's thickness at the window's DPI, in physical pixels.
 struct Frame

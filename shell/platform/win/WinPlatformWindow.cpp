@@ -66,7 +66,8 @@ public:
 
     void activate() override
     {
-        if (!win32::bringToForeground(handleOf(m_window)))
+        // A hidden or minimized window is left to Qt's own activation.
+        if (win32::bringToForeground(handleOf(m_window)) == win32::Foreground::NotShown)
             m_window.requestActivate();
     }
 

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Windows native layer and its tests with mingw-w64 and runs them
-# under Wine, in a throw-away Wine prefix, on the current X display.
-# Usage: run-win32-tests.sh SOURCE_DIR WORK_DIR [QT_HEADERS_DIR [VERSION_HEADER_DIR VERSION]]
+# Builds the Windows native layer and its tests with mingw-w64, compiles the
+# program's resource file with windres, and runs the tests under Wine, in a
+# throw-away Wine prefix, on the current X display.
+# Usage: run-win32-tests.sh SOURCE_DIR WORK_DIR QT_HEADERS_DIR VERSION_HEADER_DIR VERSION
 set -u
 src=$1
 work=$2
-qt_headers=${3:-}
-version_dir=${4:-}
-version=${5:-}
+qt_headers=$3
+version_dir=$4
+version=$5
 cxx=$(command -v x86_64-w64-mingw32-g++-posix || true)
+windres=$(command -v x86_64-w64-mingw32-windres || true)
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
 wineserver=$(command -v wineserver || { [ -x /usr/lib/wine/wineserver ] && echo /usr/lib/wine/wineserver; } || true)
-if [ -z "$cxx" ] || [ -z "$wine" ]; then
+if [ -z "$cxx" ] || [ -z "$windres" ] || [ -z "$wine" ]; then
     echo "SKIP: mingw-w64 (g++-mingw-w64-x86-64-posix) or Wine (wine64) is not installed"
     exit 77
 fi
@@ -25,6 +27,25 @@ exe=$work/tst_nativewindow.exe
     "$src/shell/platform/win/NativeWindow.cpp" "$src/tests/shell/platform/win/tst_nativewindow.cpp" \
     -o "$exe" -luser32 -lshcore || { echo "FAIL: cross-compile"; exit 1; }
 
+# The layer takes the foreground without synthesizing input: a fake key press
+# would reach the application in front.
+"$cxx" -std=c++20 -c -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 "$src/shell/platform/win/NativeWindow.cpp" \
+    -o "$work/NativeWindow.o" || { echo "FAIL: cross-compile"; exit 1; }
+if x86_64-w64-mingw32-nm -u "$work/NativeWindow.o" | grep -q '__imp_\(SendInput\|keybd_event\|mouse_event\)$'; then
+    echo "FAIL: the native layer synthesizes input"
+    exit 1
+fi
+
+# The program's resource, with the project's version from the generated
+# header, linked into a test that reads it back as Windows does.
+resource=$work/quelvaro_res.o
+(cd "$src/app" && "$windres" -I"$version_dir" quelvaro.rc -O coff -o "$resource") \
+    || { echo "FAIL: windres app/quelvaro.rc"; exit 1; }
+resource_exe=$work/tst_resource.exe
+"$cxx" -std=c++20 -O1 -Wall -Wextra -Werror -static -DUNICODE -D_UNICODE -DEXPECTED_VERSION="\"$version\"" \
+    -I"$src/tests/shell/platform/win" "$src/tests/app/win/tst_resource.cpp" "$resource" \
+    -o "$resource_exe" -luser32 -lgdi32 -lversion || { echo "FAIL: cross-compile tst_resource"; exit 1; }
+
 # The Qt half of the layer has no Windows Qt here; it must at least compile
 # as Windows code against the same Qt headers.
 if [ -n "$qt_headers" ] && [ -d "$qt_headers/QtGui" ]; then
@@ -32,15 +53,6 @@ if [ -n "$qt_headers" ] && [ -d "$qt_headers/QtGui" ]; then
         -I"$qt_headers" -I"$qt_headers/QtCore" -I"$qt_headers/QtGui" \
         -I"$src/shell" "$src/shell/platform/win/WinPlatformWindow.cpp" \
         || { echo "FAIL: WinPlatformWindow.cpp does not compile for Windows"; exit 1; }
-fi
-
-# The resource file compiles and carries the project's version.
-windres=$(command -v x86_64-w64-mingw32-windres || true)
-if [ -n "$windres" ] && [ -n "$version_dir" ]; then
-    (cd "$src/app" && "$windres" -I"$version_dir" quelvaro.rc -O coff -o "$work/quelvaro_rc.o") \
-        || { echo "FAIL: quelvaro.rc does not compile"; exit 1; }
-    strings -el "$work/quelvaro_rc.o" | grep -qx "$version" \
-        || { echo "FAIL: the resource does not carry version $version"; exit 1; }
 fi
 
 prefix=$(mktemp -d)
@@ -51,6 +63,12 @@ cleanup() {
 trap cleanup EXIT
 # Quiet, and without the .NET and browser engine installers a new prefix offers.
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-timeout 120 "$wine" "$exe" 2>&1 | grep -v '^wine: \|^Could not find Wine Gecko\|^0[0-9a-f]*:err:'
-status=${PIPESTATUS[0]}
+run() {
+    echo "== $(basename "$1")"
+    timeout 120 "$wine" "$1" 2>&1 | grep -v '^wine: \|^Could not find Wine Gecko\|^0[0-9a-f]*:err:'
+    return "${PIPESTATUS[0]}"
+}
+status=0
+run "$exe" || status=1
+run "$resource_exe" || status=1
 exit "$status"

@@ -1,6 +1,7 @@
 // The Windows native layer on its own, without Qt: cross-compiled with
 // mingw-w64 and run under Wine by run-win32-tests.sh.
 #include "NativeWindow.h"
+#include "WinCheck.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,31 +9,9 @@
 #include <thread>
 
 using namespace quelvaro::win32;
+using namespace quelvaro::wincheck;
 
 namespace {
-
-int failures = 0;
-int checks = 0;
-
-#define CHECK(cond)                                                                                \
-    do {                                                                                           \
-        ++checks;                                                                                  \
-        if (!(cond)) {                                                                             \
-            ++failures;                                                                            \
-            std::printf("FAIL %s:%d: %s\n", __func__, __LINE__, #cond);                            \
-        }                                                                                          \
-    } while (0)
-
-#define CHECK_EQ(a, b)                                                                             \
-    do {                                                                                           \
-        ++checks;                                                                                  \
-        const long long va = (long long)(a), vb = (long long)(b);                                  \
-        if (va != vb) {                                                                            \
-            ++failures;                                                                            \
-            std::printf("FAIL %s:%d: %s == %s (%lld != %lld)\n", __func__, __LINE__, #a, #b, va,   \
-                        vb);                                                                       \
-        }                                                                                          \
-    } while (0)
 
 LRESULT CALLBACK bandProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -354,17 +333,17 @@ void foregroundWhileAnotherApplicationIsInFront()
     CHECK(frontProcess == app.process.dwProcessId);
 
     // Hidden and minimized windows are left alone.
-    CHECK(!bringToForeground(hidden));
-    CHECK(!bringToForeground(minimized));
+    CHECK(bringToForeground(hidden) == Foreground::NotShown);
+    CHECK(bringToForeground(minimized) == Foreground::NotShown);
     CHECK(GetForegroundWindow() == front);
     CHECK(IsIconic(minimized));
 
-    CHECK(bringToForeground(ours));
+    CHECK(bringToForeground(ours) == Foreground::Taken);
     pump();
     CHECK(GetForegroundWindow() == ours);
     CHECK(GetFocus() == ours);
-    // Already in front: nothing to do, and still true.
-    CHECK(bringToForeground(ours));
+    // Already in front: nothing to do, and still taken.
+    CHECK(bringToForeground(ours) == Foreground::Taken);
 
     DestroyWindow(minimized);
     DestroyWindow(hidden);
@@ -387,6 +366,5 @@ int main(int argc, char **argv)
     bandOnARealWindow();
     foregroundWhileAnotherApplicationIsInFront();
 
-    std::printf("%d checks, %d failed\n", checks, failures);
-    return failures == 0 ? 0 : 1;
+    return quelvaro::wincheck::summary();
 }

@@ -1,0 +1,44 @@
+# The Windows installer: for the current user only, so no administrator
+# rights are asked; into %LOCALAPPDATA%\Programs\Quelvaro, with a Start-menu
+# entry, an entry under Settings > Apps and an uninstaller.
+#
+# CPack's own NSIS script asks for administrator rights and installs for all
+# users when it gets them. It is used here with exactly those choices turned
+# to the current user; if a CMake release changes the lines in question, the
+# configure step stops rather than build an installer that asks for rights.
+
+set(CPACK_PACKAGE_EXECUTABLES quelvaro Quelvaro)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Quelvaro)
+set(CPACK_NSIS_PACKAGE_NAME Quelvaro)
+set(CPACK_NSIS_DISPLAY_NAME Quelvaro)
+set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY ${CMAKE_INSTALL_BINDIR})
+set(CPACK_NSIS_INSTALLED_ICON_NAME ${CMAKE_INSTALL_BINDIR}\\\\quelvaro.exe)
+set(CPACK_NSIS_MUI_ICON ${CMAKE_CURRENT_LIST_DIR}/../../icons/icon.ico)
+set(CPACK_NSIS_MUI_UNIICON ${CMAKE_CURRENT_LIST_DIR}/../../icons/icon.ico)
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN quelvaro.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in nsis_script)
+foreach(change IN ITEMS
+        # No elevation prompt.
+        "RequestExecutionLevel admin|RequestExecutionLevel user"
+        # An administrator's account still installs for that user alone.
+        "StrCmp $1 \"Admin\"|StrCmp $1 \"-\""
+        "StrCmp $1 \"Power\"|StrCmp $1 \"-\""
+        # The per-user default folder: Programs in the local app data, as
+        # other per-user programs, rather than the Documents folder.
+        "$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@|@CPACK_NSIS_INSTALL_ROOT@\\@CPACK_PACKAGE_INSTALL_DIRECTORY@")
+    string(REPLACE "|" ";" change "${change}")
+    list(GET change 0 from)
+    list(GET change 1 to)
+    string(FIND "${nsis_script}" "${from}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "CPack's NSIS script has no '${from}' any more: "
+                            "review packaging/windows/Installer.cmake")
+    endif()
+    string(REPLACE "${from}" "${to}" nsis_script "${nsis_script}")
+endforeach()
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/nsis/NSIS.template.in "${nsis_script}")
+# CPack looks for its script in the module path first.
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_BINARY_DIR}/nsis)
