@@ -188,7 +188,8 @@ Item {
         objectName: "dockLayer"
         z: 5
         anchors.fill: parent
-        enabled: app.hovered
+        // Under the open sheet it takes neither the pointer nor the focus.
+        enabled: app.hovered && !app.overlay.settingsOpen
         opacity: app.hovered ? 1 : 0
         transform: Translate {
             y: app.hovered ? 0 : Theme.dockRise
@@ -254,14 +255,21 @@ Item {
         }
     }
 
-    // Level 10: the settings sheet (`settings`) goes in here, shown while open.
-    Item {
-        id: settingsLayer
-        objectName: "settingsLayer"
+    // Level 10: the settings sheet (`settings`), drawn only while open. It
+    // is built in the background from start-up on, so the first frame does
+    // not wait for it; an opening before it is ready shows it when it is.
+    // (Switching the loader to synchronous midway drops the overlay handed
+    // to the sheet on Qt 6.4, so it stays asynchronous.)
+    Loader {
+        id: sheetLoader
+        objectName: "settingsLoader"
         z: 10
         anchors.fill: parent
-        visible: app.overlay.settingsOpen
+        asynchronous: true
     }
 
-    Component.onCompleted: app.overlay.startUp()
+    Component.onCompleted: {
+        app.overlay.startUp()
+        sheetLoader.setSource("settings/Settings.qml", { overlay: app.overlay })
+    }
 }

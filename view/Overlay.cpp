@@ -8,6 +8,8 @@
 #include "window/WinCall.h"
 #include "window/WindowActions.h"
 
+#include <QCoreApplication>
+
 namespace quelvaro {
 
 Overlay::Overlay(const Parts &parts, QObject *parent)
@@ -18,6 +20,15 @@ Overlay::Overlay(const Parts &parts, QObject *parent)
     m_window = std::make_unique<WindowActions>(m_host);
     m_controls = std::make_unique<Controls>(*m_countdown);
     m_face = std::make_unique<Face>(*m_prefs, *m_countdown);
+    m_sheet = std::make_unique<SettingsSheet>(
+        *m_prefs, *m_countdown,
+        SettingsSheet::Hooks{[this] { m_window->openSettingsView(); },
+                             [this] { m_window->closeSettingsView(); }, [this] { savePrefs(); }});
+    connect(m_sheet.get(), &SettingsSheet::openChanged, this, &Overlay::settingsOpenChanged);
+    // Ending the program with the sheet open keeps what was set in it; on a
+    // session end this is the last thing that runs.
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, m_sheet.get(), &SettingsSheet::saveBeforeExit);
 }
 
 Overlay::~Overlay() = default;
@@ -39,6 +50,7 @@ void Overlay::startUp()
     m_face->applyBg();
     // Before the first show: the window never appears in the wrong band.
     applySticky();
+    m_sheet->startUp();
     m_countdown->render();
     // The window is still hidden; the user first sees it in place and drawn.
     m_window->placeAndShow();
@@ -52,11 +64,7 @@ void Overlay::savePrefs()
 
 void Overlay::openSettings()
 {
-    if (m_settingsOpen)
-        return;
-    m_settingsOpen = true;
-    emit settingsOpenChanged();
-    m_window->openSettingsView();
+    m_sheet->openSettings();
 }
 
 void Overlay::pinClicked()
@@ -74,11 +82,7 @@ void Overlay::applySticky()
 
 void Overlay::closeSettings()
 {
-    if (!m_settingsOpen)
-        return;
-    m_settingsOpen = false;
-    emit settingsOpenChanged();
-    m_window->closeSettingsView();
+    m_sheet->closeSettings();
 }
 
 } // namespace quelvaro

@@ -28,7 +28,6 @@ public:
     Q_INVOKABLE void toggleMaximize();
     Q_INVOKABLE void minimizeWindow();
     Q_INVOKABLE void closeWindow();
-
     // The last steps of start-up: moves the hidden window to the top right of
     // the primary monitor, then shows and focuses it. Each step runs after the
     // one before, also when that one failed.

@@ -120,13 +120,16 @@ Region FaceTest::textRegion(const QImage &image) const
                        .intersected(image.rect())};
 }
 
-// Lets the entry and any colour transition finish.
+// Lets the entry and any colour transition finish. Waits for the shown
+// colours themselves: on a loaded machine a transition can take longer than
+// its nominal time.
 void FaceTest::settle()
 {
     QQuickItem *time = item("time");
     QTRY_COMPARE(time->opacity(), 1.0);
     QTRY_COMPARE(time->scale(), 1.0);
-    QTest::qWait(400); // longer than the colour transitions
+    QTRY_COMPARE(time->property("color").value<QColor>(), countdown()->digitColor());
+    QTRY_COMPARE(item("dial")->property("color").value<QColor>(), face()->plateColor());
 }
 
 void FaceTest::plateIsTranslucentWithClearCorners()
