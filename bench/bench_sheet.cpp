@@ -111,8 +111,7 @@ int main(int argc, char *argv[])
     QElapsedTimer building;
     building.start();
     QQuickItem *settings = nullptr;
-    QTest::qWaitFor([&] { return (settings = find(root, QStringLiteral("settings"))); }, 5000);
-    if (!settings)
+    if (!QTest::qWaitFor([&] { return (settings = find(root, QStringLiteral("settings"))); }, 5000))
         return 1;
     std::printf("sheet built in the background %.1f ms after the view loaded\n",
                 building.nsecsElapsed() / 1e6);
@@ -139,7 +138,8 @@ int main(int argc, char *argv[])
         if (!QTest::qWaitFor([&] { return settings->opacity() == 1.0; }, 2000))
             return 1;
         const int before = frames;
-        QTest::qWaitFor([&] { return frames > before; }, 100);
+        // The last frame of the fade may already be out: waiting is enough.
+        (void)QTest::qWaitFor([&] { return frames > before; }, 100);
         faded.push_back(clickToFrame.nsecsElapsed() / 1e6);
         overlay->closeSettings();
         QTest::qWait(200);
