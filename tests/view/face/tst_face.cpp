@@ -3,6 +3,7 @@
 #include "Preferences.h"
 #include "ViewRig.h"
 #include "face/Face.h"
+#include "face/FaceText.h"
 
 #include <QCursor>
 #include <QDir>
@@ -128,7 +129,10 @@ void FaceTest::settle()
     QQuickItem *time = item("time");
     QTRY_COMPARE(time->opacity(), 1.0);
     QTRY_COMPARE(time->scale(), 1.0);
-    QTRY_COMPARE(time->property("color").value<QColor>(), countdown()->digitColor());
+    // The colour drawn, not the one asked for: a transition steps towards it.
+    const auto *text = qobject_cast<FaceText *>(time);
+    QVERIFY(text);
+    QTRY_COMPARE(text->shownColor(), countdown()->digitColor().rgba());
     QTRY_COMPARE(item("dial")->property("color").value<QColor>(), face()->plateColor());
 }
 
