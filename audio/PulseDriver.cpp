@@ -273,10 +273,10 @@ void PulseDriver::onContextState()
 
 void PulseDriver::openStream(double now)
 {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, Rate, 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, Rate, 1};
     pa_proplist *props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
-    m_stream = pa_stream_new_with_proplist(m_context, "Quelvaro", &spec, nullptr, props);
+    m_stream = pa_stream_new_with_proplist(m_context, "Quelvaro", &format, nullptr, props);
     pa_proplist_free(props);
     if (!m_stream) {
         defer(QStringLiteral("aliran suara tidak bisa dibuat (%1)").arg(pulseError(m_context)));
