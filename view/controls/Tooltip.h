@@ -1,24 +1,30 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
+class QQuickItem;
+
 namespace quelvaro {
 
 class TipWindow;
 
-// A button's tooltip, shown as a small top-level tooltip window of its own:
-// outside the overlay, above it, never clipped by the window however small.
-// It shows once the pointer has rested on the button for ShowDelayMs, and
-// goes when the pointer leaves or the button is pressed (until the pointer
-// comes back). A change of text while shown redraws it.
+// A control's tooltip, shown in a small top-level window of its own
+// (TipWindow): outside the overlay, above it, never clipped by the window
+// however small. It shows once the pointer has rested on the control for
+// ShowDelayMs and goes when the pointer leaves or the control is pressed;
+// after a press it stays away until the pointer leaves and comes back, as
+// the platform's tooltips do. A change of text while shown redraws it.
+// Declared inside the control it belongs to, whose window owns the tip.
 class Tooltip : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Tooltip)
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged FINAL)
     Q_PROPERTY(bool hovered READ hovered WRITE setHovered NOTIFY hoveredChanged FINAL)
@@ -38,6 +44,8 @@ public:
     bool pressed() const { return m_pressed; }
     void setPressed(bool pressed);
     bool shown() const { return m_shown; }
+    // The tip's window while it has one; for tests.
+    TipWindow *window() const { return m_window.get(); }
 
 signals:
     void textChanged();
@@ -48,6 +56,7 @@ signals:
 private:
     void show();
     void hide();
+    QQuickItem *control() const;
 
     QString m_text;
     bool m_hovered = false;

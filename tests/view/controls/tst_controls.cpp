@@ -1,15 +1,12 @@
 #include "Countdown.h"
 #include "Overlay.h"
 #include "Preferences.h"
-#include "Theme.h"
 #include "ViewRig.h"
 #include "controls/Controls.h"
 #include "controls/KeyboardShortcuts.h"
-#include "controls/Tooltip.h"
 #include "window/WindowActions.h"
 
 #include <QCursor>
-#include <QFontMetrics>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -51,8 +48,6 @@ private slots:
     void pinFlipsSticky();
     void settingsButtonOpensTheSheet();
     void narrowWindowOverhang();
-    void tooltipsAreWindowsOfTheirOwn_data();
-    void tooltipsAreWindowsOfTheirOwn();
     void smallWindowKeepsTheDockWhole_data();
     void smallWindowKeepsTheDockWhole();
     void screenshot();
@@ -483,71 +478,6 @@ void ControlsTest::smallWindowKeepsTheDockWhole()
         QCOMPARE(cd->running(), !wasRunning);
     }
     QCOMPARE(m_requests->count(), 0);
-}
-
-namespace {
-
-QWindow *shownTooltip()
-{
-    for (QWindow *w : QGuiApplication::topLevelWindows())
-        if (w->isVisible() && w->flags().testFlag(Qt::ToolTip))
-            return w;
-    return nullptr;
-}
-
-} // namespace
-
-void ControlsTest::tooltipsAreWindowsOfTheirOwn_data()
-{
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QByteArray>("button");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("move, smallest window")
-        << QSize(110, 56) << QByteArray("btnMove") << "Geser jendela (tahan & seret)";
-    QTest::newRow("move, 150 x 64")
-        << QSize(150, 64) << QByteArray("btnMove") << "Geser jendela (tahan & seret)";
-    QTest::newRow("start, usual size") << QSize(380, 220) << QByteArray("btnStart") << "Start";
-    QTest::newRow("close, usual size") << QSize(380, 220) << QByteArray("btnClose") << "Tutup";
-}
-
-void ControlsTest::tooltipsAreWindowsOfTheirOwn()
-{
-    QFETCH(QSize, size);
-    QFETCH(QByteArray, button);
-    QFETCH(QString, text);
-    m_rig.window()->resize(size);
-    QTRY_COMPARE(m_rig.window()->contentItem()->size(), QSizeF(size));
-    hover();
-    QTRY_COMPARE(item("dockLayer")->opacity(), 1.0);
-
-    // The pointer itself rests on the button: the tip goes where it is.
-    const QPoint at = m_rig.window()->mapToGlobal(centre(button.constData()));
-    QCursor::setPos(at);
-    QTRY_VERIFY(item(button.constData())->property("hovered").toBool());
-    QTest::qWait(300);
-    QVERIFY(!shownTooltip()); // not before its delay
-    QTRY_VERIFY(shownTooltip());
-    QWindow *tip = shownTooltip();
-    QCOMPARE(tip->title(), text);
-    QVERIFY(tip != m_rig.window());
-    QVERIFY(!tip->parent());
-    // One line, whole, wherever the window's edges are.
-    const QSize textSize = QFontMetrics(Theme::uiFont()).size(Qt::TextSingleLine, text);
-    QVERIFY(tip->width() > textSize.width());
-    QVERIFY(tip->height() < 2 * textSize.height());
-    QVERIFY(tip->geometry().top() > at.y());
-    QVERIFY(qAbs(tip->geometry().left() - at.x()) < tip->width());
-
-    // Gone when the pointer leaves, and when the button is pressed.
-    QCursor::setPos(m_rig.window()->mapToGlobal(QPoint(size.width() / 2, 2)));
-    QTRY_VERIFY(!shownTooltip());
-    QCursor::setPos(at);
-    QTRY_VERIFY(shownTooltip());
-    QTest::mousePress(m_rig.window(), Qt::LeftButton, {}, centre(button.constData()));
-    QVERIFY(!shownTooltip());
-    QTest::mouseRelease(m_rig.window(), Qt::LeftButton, {}, centre(button.constData()));
-    QTest::qWait(Tooltip::ShowDelayMs + 300);
-    QVERIFY(!shownTooltip());
 }
 
 void ControlsTest::narrowWindowOverhang()
