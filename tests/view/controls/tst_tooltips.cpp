@@ -6,8 +6,6 @@
 #include "Preferences.h"
 #include "Theme.h"
 #include "ViewRig.h"
-#include "controls/TipWindow.h"
-#include "controls/Tooltip.h"
 #include "settings/SettingsSheet.h"
 #include "window/SettingsViewSize.h"
 #include "window/StickyMode.h"
@@ -90,6 +88,18 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// The tooltip window on the screen now, if any.
+QWindow *shownTip()
+{
+    for (QWindow *w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->type() == Qt::ToolTip)
+            return w;
+    return nullptr;
+}
+
+// The delay the tooltips have always had.
+constexpr int TipDelayMs = 600;
+
 int distance(QRgb a, QRgb b)
 {
     return qMax(qAbs(qRed(a) - qRed(b)),
@@ -117,10 +127,9 @@ private:
     bool xdo(const QStringList &args);
     bool pointerTo(QQuickItem *item);
     QQuickItem *item(const char *name) const;
-    Tooltip *tipOf(QQuickItem *control) const;
     // Everything a rested pointer should bring: the tip's own window, whole
     // on one line, on the screen above the overlay, the overlay still focused.
-    void verifyShown(Tooltip *tip, const QString &text);
+    void verifyShown(const QString &text);
 
     test::ViewRig m_rig;
     std::unique_ptr<QSignalSpy> m_focusChanges;
@@ -169,16 +178,10 @@ QQuickItem *TooltipsTest::item(const char *name) const
     return findItem(m_rig.window()->contentItem(), QString::fromLatin1(name));
 }
 
-Tooltip *TooltipsTest::tipOf(QQuickItem *control) const
+void TooltipsTest::verifyShown(const QString &text)
 {
-    return control ? control->findChild<Tooltip *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-void TooltipsTest::verifyShown(Tooltip *tip, const QString &text)
-{
-    QTRY_VERIFY(tip->shown());
-    TipWindow *window = tip->window();
-    QVERIFY(window && window->isVisible());
+    QTRY_VERIFY(shownTip());
+    QWindow *window = shownTip();
     // Mapped and drawn: a raster window paints as soon as it is exposed.
     QTRY_VERIFY(window->isExposed());
     QCOMPARE(window->title(), text);
@@ -263,29 +266,26 @@ void TooltipsTest::dockTipIsAWindowAboveTheOverlay()
     QTRY_COMPARE(item("dockLayer")->opacity(), 1.0);
 
     QQuickItem *control = item(button.constData());
-    Tooltip *tip = tipOf(control);
-    QVERIFY(tip);
+    QVERIFY(!shownTip());
     QElapsedTimer sincePointerMoved;
     sincePointerMoved.start();
     QVERIFY(pointerTo(control));
-    QTRY_VERIFY(tip->shown());
+    QTRY_VERIFY(shownTip());
     // Not before the delay: the pointer cannot have come before the move.
-    QVERIFY(sincePointerMoved.elapsed() >= Tooltip::ShowDelayMs);
-    verifyShown(tip, text);
+    QVERIFY(sincePointerMoved.elapsed() >= TipDelayMs);
+    verifyShown(text);
     if (QTest::currentTestFailed())
         return;
 
     // Gone when the pointer moves aside, back when it rests again.
     xdo({"mousemove", QString::number(aside.x()), QString::number(aside.y())});
-    QTRY_VERIFY(!tip->shown());
-    QVERIFY(!tip->window()->isVisible());
+    QTRY_VERIFY(!shownTip());
     QVERIFY(pointerTo(control));
-    QTRY_VERIFY(tip->shown());
+    QTRY_VERIFY(shownTip());
 
     // Gone when the pointer leaves the window.
     xdo({"mousemove", "10", "1070"});
-    QTRY_VERIFY(!tip->shown());
-    QVERIFY(!tip->window()->isVisible());
+    QTRY_VERIFY(!shownTip());
 }
 
 void TooltipsTest::pressHidesTheTipUntilThePointerComesBack()
@@ -295,36 +295,29 @@ void TooltipsTest::pressHidesTheTipUntilThePointerComesBack()
     QTRY_COMPARE(item("dockLayer")->opacity(), 1.0);
 
     // The move button: the press starts a system move and the tip goes.
-    QQuickItem *move = item("btnMove");
-    Tooltip *moveTip = tipOf(move);
-    QVERIFY(pointerTo(move));
-    QTRY_VERIFY(moveTip->shown());
+    QVERIFY(pointerTo(item("btnMove")));
+    QTRY_VERIFY(shownTip());
     xdo({"mousedown", "1"});
-    QTRY_VERIFY(!moveTip->shown());
-    QVERIFY(!moveTip->window()->isVisible());
+    QTRY_VERIFY(!shownTip());
     xdo({"mouseup", "1"});
 
-    // The start button: pressed, then clicked, while the pointer rests on
+    // The start button, pressed and then clicked: while the pointer rests on
     // it the tip stays away; it comes back once the pointer leaves and
     // returns, with the text of the button's new state.
     QQuickItem *start = item("btnStart");
-    Tooltip *startTip = tipOf(start);
     QVERIFY(pointerTo(start));
-    QTRY_VERIFY(startTip->shown());
-    QCOMPARE(startTip->window()->title(), QStringLiteral("Start"));
+    QTRY_VERIFY(shownTip());
+    QCOMPARE(shownTip()->title(), QStringLiteral("Start"));
     xdo({"mousedown", "1"});
-    QTRY_VERIFY(!startTip->shown());
+    QTRY_VERIFY(!shownTip());
     xdo({"mouseup", "1"});
     QTRY_VERIFY(m_rig.countdown()->running());
-    QTest::qWait(Tooltip::ShowDelayMs + 300);
-    QVERIFY(!startTip->shown());
-    QVERIFY(!startTip->window()->isVisible());
+    QTest::qWait(TipDelayMs + 300);
+    QVERIFY(!shownTip());
     QVERIFY(pointerTo(item("btnReset")));
     QTRY_VERIFY(!start->property("hovered").toBool());
     QVERIFY(pointerTo(start));
-    verifyShown(startTip, QStringLiteral("Pause"));
-    if (QTest::currentTestFailed())
-        return;
+    verifyShown(QStringLiteral("Pause"));
 }
 
 void TooltipsTest::tipStaysAboveWhenTheOverlayIsPutBackOnTop()
@@ -334,14 +327,13 @@ void TooltipsTest::tipStaysAboveWhenTheOverlayIsPutBackOnTop()
     xdo({"mousemove", QString::number(m_rig.window()->x() + 190),
          QString::number(m_rig.window()->y() + 60)});
     QTRY_COMPARE(item("dockLayer")->opacity(), 1.0);
-    Tooltip *tip = tipOf(item("btnMove"));
     QVERIFY(pointerTo(item("btnMove")));
-    QTRY_VERIFY(tip->shown());
+    QTRY_VERIFY(shownTip());
 
     QSignalSpy renewal(&m_rig.overlay()->window()->sticky().stickyReassert(), &QTimer::timeout);
     QVERIFY(renewal.wait(2 * 1500));
     QTest::qWait(200); // the restack reaches the window manager
-    verifyShown(tip, QStringLiteral("Geser jendela (tahan & seret)"));
+    verifyShown(QStringLiteral("Geser jendela (tahan & seret)"));
 }
 
 void TooltipsTest::sheetTipsAreWindowsToo_data()
@@ -368,15 +360,12 @@ void TooltipsTest::sheetTipsAreWindowsToo()
     QTRY_VERIFY(!view.busy());
     QTRY_VERIFY(m_rig.window()->height() > 300);
 
-    QQuickItem *target = item(control.constData());
-    Tooltip *tip = tipOf(target);
-    QVERIFY(tip);
-    QVERIFY(pointerTo(target));
-    verifyShown(tip, text);
+    QVERIFY(pointerTo(item(control.constData())));
+    verifyShown(text);
     if (QTest::currentTestFailed())
         return;
     xdo({"mousemove", "10", "1070"});
-    QTRY_VERIFY(!tip->shown());
+    QTRY_VERIFY(!shownTip());
 }
 
 QTEST_MAIN(TooltipsTest)
