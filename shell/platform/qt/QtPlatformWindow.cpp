@@ -11,6 +11,20 @@
 
 namespace quelvaro {
 
+QtPlatformWindow::QtPlatformWindow(QWindow &window) : m_window(window)
+{
+    // Once the server has reported what was asked, the window's own
+    // geometry is current again, also for a move the user makes next.
+    const auto answered = [this] {
+        if (m_askedAt.isValid() && m_window.geometry() == m_asked)
+            m_askedAt.invalidate();
+    };
+    QObject::connect(&m_window, &QWindow::xChanged, &m_geometryWatch, answered);
+    QObject::connect(&m_window, &QWindow::yChanged, &m_geometryWatch, answered);
+    QObject::connect(&m_window, &QWindow::widthChanged, &m_geometryWatch, answered);
+    QObject::connect(&m_window, &QWindow::heightChanged, &m_geometryWatch, answered);
+}
+
 void QtPlatformWindow::setTopmost(bool on)
 {
     // The flag decides the state the window is shown with; setting it again
@@ -51,13 +65,34 @@ void QtPlatformWindow::setOuterPosition(QPoint physical)
     const QScreen *screen = m_window.screen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
     const QPointF inScreen = QPointF(physical - origin) / scaleFactor();
-    m_window.setFramePosition(origin + inScreen.toPoint());
+    const QMargins frame = m_window.frameMargins();
+    QRect geometry = startingGeometry();
+    geometry.moveTopLeft(origin + inScreen.toPoint() + QPoint(frame.left(), frame.top()));
+    askGeometry(geometry);
 }
 
 void QtPlatformWindow::setOuterSize(QSize physical)
 {
     const QSizeF size = QSizeF(physical) / scaleFactor();
-    m_window.resize(qRound(size.width()), qRound(size.height()));
+    QRect geometry = startingGeometry();
+    geometry.setSize(QSize(qRound(size.width()), qRound(size.height())));
+    askGeometry(geometry);
+}
+
+QRect QtPlatformWindow::startingGeometry() const
+{
+    // Long enough for any window manager's answer; short enough that a
+    // geometry it changed is not asked again later.
+    constexpr qint64 AnswerWithinMs = 1000;
+    const bool pending = m_askedAt.isValid() && !m_askedAt.hasExpired(AnswerWithinMs);
+    return pending ? m_asked : m_window.geometry();
+}
+
+void QtPlatformWindow::askGeometry(const QRect &geometry)
+{
+    m_asked = geometry;
+    m_askedAt.start();
+    m_window.setGeometry(geometry);
 }
 
 double QtPlatformWindow::scaleFactor() const
