@@ -47,20 +47,18 @@ Item {
         DragRegion.mark: DragMark.Self
         anchors.fill: parent
 
-        Rectangle {
+        // One image under the text, drawn again only when its size, scale
+        // or drawn colour changes.
+        Plate {
             id: dial
             objectName: "dial"
             DragRegion.mark: DragMark.Self
             anchors.fill: parent
             radius: Theme.plateRadius
             color: app.face.plateColor
-
-            Behavior on color {
-                enabled: app.face.transitions
-                EasedColor {
-                    duration: Theme.plateColorMs
-                }
-            }
+            // Eased; stepped in C++ so it wakes only when the drawn colour moves.
+            colorCurve: Theme.ease
+            colorTransitionMs: app.face.transitions ? Theme.plateColorMs : 0
 
             // The blink dims the digits at once, with no fade; the entry and
             // the overtime pulse animate the text itself.

@@ -75,15 +75,17 @@ struct FaceNode : QSGNode
 
 } // namespace
 
-FaceText::FaceText(QQuickItem *parent) : QQuickItem(parent)
+FaceText::FaceText(QQuickItem *parent)
+    : QQuickItem(parent), m_colour(qRgba(255, 255, 255, 255), [this] {
+          m_colourDirty = true;
+          polish();
+          update();
+      })
 {
     setFlag(ItemHasContents);
     updateImplicitSize();
     // Unscaled, the images are copied pixel for pixel; scaled (the entry),
     // they are filtered. Only the switch between the two needs a new node state.
-    m_transitionTimer.setSingleShot(true);
-    m_transitionTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_transitionTimer, &QTimer::timeout, this, &FaceText::stepTransition);
     connect(this, &QQuickItem::scaleChanged, this, [this] {
         if ((scale() == 1) != m_unscaledNode)
             update();
@@ -121,23 +123,7 @@ void FaceText::setColor(const QColor &color)
     m_color = color;
     emit colorChanged();
 
-    const QRgb target = color.rgba();
-    if (m_transitionMs <= 0 || !isVisible() || !window()) {
-        m_transitionTimer.stop();
-        m_transition.set(target);
-    } else {
-        // From wherever a running transition has got to, as an animation
-        // given a new target would.
-        const double now = m_transitionTimer.isActive() ? elapsedMs() : m_transitionMs;
-        m_transition.retarget(now, target, m_transitionMs);
-        m_transitionClock.start();
-    }
-    stepTransition();
-}
-
-double FaceText::elapsedMs() const
-{
-    return m_transitionClock.nsecsElapsed() / 1e6;
+    m_colour.setTarget(color.rgba(), isVisible() && window() ? m_transitionMs : 0);
 }
 
 void FaceText::setColorTransitionMs(int ms)
@@ -146,23 +132,6 @@ void FaceText::setColorTransitionMs(int ms)
         return;
     m_transitionMs = ms;
     emit colorTransitionMsChanged();
-}
-
-void FaceText::stepTransition()
-{
-    const double t = m_transitionTimer.isActive() || m_transitionClock.isValid() ? elapsedMs() : 0;
-    const QRgb shown = m_transition.at(t);
-    if (shown != m_shown) {
-        m_shown = shown;
-        m_colourDirty = true;
-        polish();
-        update();
-    }
-    const double next = m_transition.nextStep(t);
-    if (next < 0)
-        m_transitionTimer.stop();
-    else
-        m_transitionTimer.start(std::max(1, int(std::ceil(next - t))));
 }
 
 void FaceText::setShadows(const QVariantList &shadows)
@@ -400,7 +369,7 @@ void FaceText::recolour()
     m_colourDirty = false;
     if (m_glyphImage.size() != m_mask.size())
         m_glyphImage = QImage(m_mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tint(m_mask, m_shown, m_glyphImage);
+    tint(m_mask, m_colour.shown(), m_glyphImage);
     m_glyphImageNew = true;
 }
 

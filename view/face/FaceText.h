@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
-#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "face/ColourTransition.h"
+#include "face/SteppedColour.h"
 #include "face/TextShadow.h"
 
 #include <vector>
@@ -59,7 +57,7 @@ public:
     int colorTransitionMs() const { return m_transitionMs; }
     void setColorTransitionMs(int ms);
     // The 8-bit colour drawn now, part way through a transition or at its end.
-    QRgb shownColor() const { return m_shown; }
+    QRgb shownColor() const { return m_colour.shown(); }
     QVariantList shadows() const { return TextShadow::toList(m_shadows); }
     void setShadows(const QVariantList &shadows);
     Stack stack() const { return m_stack; }
@@ -93,8 +91,6 @@ private:
     void redraw(int x0, int x1);
     qreal glyphOverhang() const;
     void recolour();
-    void stepTransition();
-    double elapsedMs() const;
 
     QString m_text;
     qreal m_fontSize = 64;
@@ -103,10 +99,7 @@ private:
 
     // The colour transition wakes only when the drawn colour moves a step,
     // not on every animation frame.
-    ColourTransition m_transition;
-    QElapsedTimer m_transitionClock;
-    QTimer m_transitionTimer;
-    QRgb m_shown = 0xffffffff;
+    SteppedColour m_colour;
     std::vector<TextShadow> m_shadows;
     Stack m_stack = Display;
     qreal m_letterSpacing = 0;

@@ -1,12 +1,15 @@
 #include "Countdown.h"
 #include "Overlay.h"
 #include "Preferences.h"
+#include "Theme.h"
 #include "ViewRig.h"
 #include "face/Face.h"
 #include "face/FaceText.h"
+#include "face/Plate.h"
 
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -20,9 +23,11 @@ using namespace quelvaro;
 namespace {
 
 // What the window drew, unpremultiplied.
-QImage grab(QQuickWindow &window)
+QImage grab(QQuickWindow &window, QImage::Format format = QImage::Format_ARGB32)
 {
-    QImage image = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    QImage image = window.grabWindow().convertToFormat(format);
+    // The software adaptation leaves the grab's scale at 1 under QT_SCALE_FACTOR.
+    image.setDevicePixelRatio(window.effectiveDevicePixelRatio());
     if (const QByteArray dir = qgetenv("QUELVARO_SHOTS"); !dir.isEmpty()) {
         static int n = 0;
         image.save(QDir(QString::fromLocal8Bit(dir))
@@ -76,6 +81,8 @@ private slots:
     void init();
     void cleanup();
     void plateIsTranslucentWithClearCorners();
+    void plateShowsEveryStepOfEveryChange_data();
+    void plateShowsEveryStepOfEveryChange();
     void digitColourByMode_data();
     void digitColourByMode();
     void faintPlateGivesHeavyShadows_data();
@@ -94,6 +101,7 @@ private:
     Preferences *prefs() const { return m_rig.prefs(); }
     QQuickItem *item(const char *name) const { return m_rig.item(name); }
     Region textRegion(const QImage &image) const;
+    QString plateFaults(QRgb colour) const;
     void settle();
 
     test::ViewRig m_rig;
@@ -133,7 +141,9 @@ void FaceTest::settle()
     const auto *text = qobject_cast<FaceText *>(time);
     QVERIFY(text);
     QTRY_COMPARE(text->shownColor(), countdown()->digitColor().rgba());
-    QTRY_COMPARE(item("dial")->property("color").value<QColor>(), face()->plateColor());
+    const auto *plate = qobject_cast<Plate *>(item("dial"));
+    QVERIFY(plate);
+    QTRY_COMPARE(plate->shownColor(), face()->plateColor().rgba());
 }
 
 void FaceTest::plateIsTranslucentWithClearCorners()
@@ -142,7 +152,8 @@ void FaceTest::plateIsTranslucentWithClearCorners()
     const QImage shot = grab(*m_rig.window());
     const qreal dpr = shot.devicePixelRatio();
     const auto at = [&](qreal x, qreal y) {
-        return shot.pixelColor(QPointF(x * dpr, y * dpr).toPoint());
+        // The device pixel holding the logical point.
+        return shot.pixelColor(QPoint(int(x * dpr), int(y * dpr)));
     };
 
     // The plate: #0e1016 at 0.74, top centre and left middle, clear of text and shadow.
@@ -155,6 +166,106 @@ void FaceTest::plateIsTranslucentWithClearCorners()
                       QPointF(4, 4), QPointF(376, 216)})
         QVERIFY2(at(p.x(), p.y()).alpha() == 0, qPrintable(describe(at(p.x(), p.y()))));
     QVERIFY(near(at(12, 12), plate, 2));
+}
+
+// With the text and the watermark hidden, the window shows the plate alone:
+// every pixel inside its rounded outline premultiplied `colour`, every pixel
+// outside clear, over the whole window at any scale. Empty when so; else
+// what is wrong, and where.
+QString FaceTest::plateFaults(QRgb colour) const
+{
+    const QImage shot = grab(*m_rig.window(), QImage::Format_ARGB32_Premultiplied);
+    const qreal dpr = shot.devicePixelRatio();
+    const QSizeF view = item("dial")->size();
+    const qreal r = Theme().plateRadius;
+    const QRgb inside = qPremultiply(colour);
+    int wrongInside = 0;
+    int wrongOutside = 0;
+    QPoint first(-1, -1);
+    QRgb expected = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            // Distance of the pixel's centre beyond the rounded outline.
+            const QPointF p((x + 0.5) / dpr, (y + 0.5) / dpr);
+            const QPointF c(std::clamp(p.x(), r, view.width() - r),
+                            std::clamp(p.y(), r, view.height() - r));
+            const qreal beyond = std::hypot(p.x() - c.x(), p.y() - c.y()) - r;
+            const QRgb got = shot.pixel(x, y);
+            bool wrong = false;
+            if (beyond < -1) {
+                const auto off = [&](int shift) {
+                    return std::abs(int((got >> shift) & 0xff) - int((inside >> shift) & 0xff));
+                };
+                wrong = off(0) > 1 || off(8) > 1 || off(16) > 1 || off(24) > 1;
+                wrongInside += wrong;
+            } else if (beyond > 1) {
+                wrong = got != 0;
+                wrongOutside += wrong;
+            }
+            if (wrong && first.x() < 0) {
+                first = QPoint(x, y);
+                expected = beyond < -1 ? inside : 0;
+            }
+        }
+    }
+    if (wrongInside + wrongOutside == 0)
+        return {};
+    return QStringLiteral("%1 pixels inside and %2 outside wrong, the first at (%3, %4): %5, "
+                          "expected %6 (premultiplied)")
+        .arg(wrongInside)
+        .arg(wrongOutside)
+        .arg(first.x())
+        .arg(first.y())
+        .arg(shot.pixel(first), 8, 16, QLatin1Char('0'))
+        .arg(expected, 8, 16, QLatin1Char('0'));
+}
+
+void FaceTest::plateShowsEveryStepOfEveryChange_data()
+{
+    QTest::addColumn<QStringList>("colours");
+    QTest::addColumn<QList<int>>("opacities");
+    // The stored look first, then each change in turn.
+    QTest::newRow("another colour and back")
+        << QStringList{"#0e1016", "#7a1f1f", "#0e1016"} << QList<int>{74, 74, 74};
+    QTest::newRow("opacity to 0 and back")
+        << QStringList{"#0e1016", "#0e1016", "#0e1016"} << QList<int>{74, 0, 74};
+    QTest::newRow("opaque, nearly clear, opaque in another colour")
+        << QStringList{"#0e1016", "#ffffff", "#2fd39a"} << QList<int>{100, 1, 100};
+}
+
+// The plate follows every change of its colour and opacity, and shows each
+// step of the transition it was drawn with: nothing stale, nothing left
+// uncovered, also at 125 % and 150 % (run under QT_SCALE_FACTOR).
+void FaceTest::plateShowsEveryStepOfEveryChange()
+{
+    QFETCH(QStringList, colours);
+    QFETCH(QList<int>, opacities);
+    item("time")->setVisible(false);
+    item("watermark")->setVisible(false);
+    const auto *plate = qobject_cast<Plate *>(item("dial"));
+    QVERIFY(plate);
+    int steps = 0;
+    for (qsizetype i = 0; i < colours.size(); ++i) {
+        prefs()->setBgColor(colours[i]);
+        prefs()->setBgOpacity(opacities[i]);
+        const QRgb target = face()->plateColor().rgba();
+        QCOMPARE(qAlpha(target), qRound(opacities[i] * 2.55));
+        // Part way through the transition: the colour drawn at that moment
+        // (the grab draws without letting the transition move).
+        QElapsedTimer waited;
+        waited.start();
+        while (plate->shownColor() != target && waited.elapsed() < 10000) {
+            const QString faults = plateFaults(plate->shownColor());
+            QVERIFY2(faults.isEmpty(), qPrintable(faults));
+            ++steps;
+            QTest::qWait(15);
+        }
+        // At rest: exactly the colour asked for.
+        QCOMPARE(plate->shownColor(), target);
+        const QString faults = plateFaults(target);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+    qInfo("%d frames checked part way through a transition", steps);
 }
 
 void FaceTest::digitColourByMode_data()
@@ -357,9 +468,12 @@ void FaceTest::entryAndPulse()
     // The pulse dips to 0.4 and back without blurring the shadows again.
     QTRY_VERIFY(time->opacity() < 0.5);
     const int blurs = faceText->property("blurCount").toInt();
+    const int plateDraws = item("dial")->property("drawCount").toInt();
     QTRY_VERIFY(time->opacity() > 0.95);
     QTRY_VERIFY(time->opacity() < 0.5);
     QCOMPARE(faceText->property("blurCount").toInt(), blurs);
+    // Nor is the plate drawn again: each frame copies its image.
+    QCOMPARE(item("dial")->property("drawCount").toInt(), plateDraws);
 
     // Reset from overtime: the pulse ends and the digits enter again from 0.
     countdown()->reset();
