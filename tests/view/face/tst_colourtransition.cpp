@@ -7,25 +7,29 @@
 
 using namespace quelvaro;
 
-// The digit colour's transition in 8-bit steps: it must draw what a linear
-// animation would draw at every moment, end exactly on its target, and wake
-// its owner only when the drawn colour moves.
+// The digit and plate colours' transitions in 8-bit steps: they must draw
+// what the animation (linear, or on the plate's ease curve) would draw at
+// every moment, end exactly on the target, and wake their owner only when
+// the drawn colour moves.
 class ColourTransitionTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void stepsMatchALinearAnimation_data();
-    void stepsMatchALinearAnimation();
+    void stepsMatchTheAnimation_data();
+    void stepsMatchTheAnimation();
+    void bezierFromTheViewsForm();
     void newTargetStartsFromTheDrawnColour();
     void setJumpsWithoutWaking();
 };
 
 namespace {
 
-// What a linear animation shows at t, rounded to 8 bits per channel.
-QRgb linear(QRgb a, QRgb b, double t, double span)
+const QVariantList Ease{0.25, 0.1, 0.25, 1.0, 1.0, 1.0};
+
+// What the animation shows at t, rounded to 8 bits per channel.
+QRgb animated(QRgb a, QRgb b, double t, double span, const QEasingCurve &curve)
 {
-    const double p = std::min(1.0, t / span);
+    const double p = curve.valueForProgress(std::min(1.0, t / span));
     const auto mix = [&](int x, int y) { return int(std::lround(x + (y - x) * p)); };
     return qRgba(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)),
                  mix(qAlpha(a), qAlpha(b)));
@@ -33,26 +37,42 @@ QRgb linear(QRgb a, QRgb b, double t, double span)
 
 } // namespace
 
-void ColourTransitionTest::stepsMatchALinearAnimation_data()
+void ColourTransitionTest::stepsMatchTheAnimation_data()
 {
     QTest::addColumn<QRgb>("from");
     QTest::addColumn<QRgb>("to");
+    QTest::addColumn<QVariantList>("curve"); // empty: linear
+    QTest::addColumn<int>("span");
 
     // One step of one channel, as in the warning fade: one change, halfway.
-    QTest::newRow("one step up") << qRgb(255, 200, 200) << qRgb(255, 201, 200);
-    QTest::newRow("one step down") << qRgb(255, 200, 200) << qRgb(255, 199, 200);
+    QTest::newRow("one step up") << qRgb(255, 200, 200) << qRgb(255, 201, 200) << QVariantList()
+                                 << 350;
+    QTest::newRow("one step down") << qRgb(255, 200, 200) << qRgb(255, 199, 200)
+                                   << QVariantList() << 350;
     // White to the warning red.
-    QTest::newRow("white to red") << qRgb(255, 255, 255) << qRgb(255, 79, 79);
-    QTest::newRow("black mode to red") << qRgb(20, 21, 26) << qRgb(255, 79, 79);
-    QTest::newRow("same colour") << qRgb(1, 2, 3) << qRgb(1, 2, 3);
+    QTest::newRow("white to red") << qRgb(255, 255, 255) << qRgb(255, 79, 79) << QVariantList()
+                                  << 350;
+    QTest::newRow("black mode to red")
+        << qRgb(20, 21, 26) << qRgb(255, 79, 79) << QVariantList() << 350;
+    QTest::newRow("same colour") << qRgb(1, 2, 3) << qRgb(1, 2, 3) << QVariantList() << 350;
+    // The plate: eased, alpha moving too.
+    QTest::newRow("plate, another colour")
+        << qRgba(14, 16, 22, 189) << qRgba(122, 31, 31, 189) << Ease << 250;
+    QTest::newRow("plate, opacity to 0") << qRgba(14, 16, 22, 189) << qRgba(14, 16, 22, 0)
+                                         << Ease << 250;
+    QTest::newRow("plate, one step of opacity")
+        << qRgba(14, 16, 22, 87) << qRgba(14, 16, 22, 89) << Ease << 250;
 }
 
-void ColourTransitionTest::stepsMatchALinearAnimation()
+void ColourTransitionTest::stepsMatchTheAnimation()
 {
     QFETCH(QRgb, from);
     QFETCH(QRgb, to);
-    const int span = 350;
+    QFETCH(QVariantList, curve);
+    QFETCH(int, span);
+    const QEasingCurve easing = ColourTransition::bezier(curve);
     ColourTransition tr;
+    tr.setCurve(easing);
     tr.set(from);
     tr.retarget(0, to, span);
 
@@ -67,7 +87,7 @@ void ColourTransitionTest::stepsMatchALinearAnimation()
         QVERIFY(next <= span);
         for (double probe = t; probe < next; probe += 0.25)
             QCOMPARE(tr.at(probe), shown);
-        QCOMPARE(tr.at((t + next) / 2), linear(from, to, (t + next) / 2, span));
+        QCOMPARE(tr.at((t + next) / 2), animated(from, to, (t + next) / 2, span, easing));
         t = next;
         ++wakes;
         QVERIFY2(tr.at(t) != shown, "a wake that finds nothing new");
@@ -105,6 +125,18 @@ void ColourTransitionTest::newTargetStartsFromTheDrawnColour()
     // Retargeted after it ended: from the end colour.
     tr.retarget(1000, qRgb(0, 0, 0), 350);
     QCOMPARE(tr.at(0), qRgb(255, 255, 255));
+}
+
+void ColourTransitionTest::bezierFromTheViewsForm()
+{
+    const QEasingCurve ease = ColourTransition::bezier(Ease);
+    QCOMPARE(ease.type(), QEasingCurve::BezierSpline);
+    // The ease curve is well ahead of linear halfway, and ends on 1.
+    QVERIFY(ease.valueForProgress(0.5) > 0.75);
+    QCOMPARE(ease.valueForProgress(1.0), 1.0);
+    // Anything not in that form is linear.
+    QCOMPARE(ColourTransition::bezier({}).type(), QEasingCurve::Linear);
+    QCOMPARE(ColourTransition::bezier({0.25, 0.1}).type(), QEasingCurve::Linear);
 }
 
 void ColourTransitionTest::setJumpsWithoutWaking()
