@@ -47,8 +47,8 @@ void ColourTransitionTest::stepsMatchTheAnimation_data()
     // One step of one channel, as in the warning fade: one change, halfway.
     QTest::newRow("one step up") << qRgb(255, 200, 200) << qRgb(255, 201, 200) << QVariantList()
                                  << 350;
-    QTest::newRow("one step down") << qRgb(255, 200, 200) << qRgb(255, 199, 200)
-                                   << QVariantList() << 350;
+    QTest::newRow("one step down")
+        << qRgb(255, 200, 200) << qRgb(255, 199, 200) << QVariantList() << 350;
     // White to the warning red.
     QTest::newRow("white to red") << qRgb(255, 255, 255) << qRgb(255, 79, 79) << QVariantList()
                                   << 350;
@@ -58,8 +58,8 @@ void ColourTransitionTest::stepsMatchTheAnimation_data()
     // The plate: eased, alpha moving too.
     QTest::newRow("plate, another colour")
         << qRgba(14, 16, 22, 189) << qRgba(122, 31, 31, 189) << Ease << 250;
-    QTest::newRow("plate, opacity to 0") << qRgba(14, 16, 22, 189) << qRgba(14, 16, 22, 0)
-                                         << Ease << 250;
+    QTest::newRow("plate, opacity to 0")
+        << qRgba(14, 16, 22, 189) << qRgba(14, 16, 22, 0) << Ease << 250;
     QTest::newRow("plate, one step of opacity")
         << qRgba(14, 16, 22, 87) << qRgba(14, 16, 22, 89) << Ease << 250;
 }
