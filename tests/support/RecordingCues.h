@@ -36,6 +36,8 @@ public:
         cues.push_back({QStringLiteral("remind"), beeps, m_clock.nowMs(), at});
     }
 
+    void expectCue(double dueMs) override { expected.push_back({m_clock.nowMs(), dueMs}); }
+
     int count(const QString &kind) const
     {
         int n = 0;
@@ -44,7 +46,15 @@ public:
         return n;
     }
 
+    // What the engine foresaw, when: the next cue's due time (infinity: none).
+    struct Expected
+    {
+        double atMs = 0;
+        double dueMs = 0;
+    };
+
     std::vector<Cue> cues;
+    std::vector<Expected> expected;
     int ensureCalls = 0;
 
 private:
