@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CueTimeline.h"
+
 namespace quelvaro::audio {
 
 // When the output stream plays and when it rests. A playing stream is pulled
@@ -13,13 +15,14 @@ namespace quelvaro::audio {
 // takes beyond the output's lead.
 struct CorkPolicy
 {
-    // Covers waking the stream (the server's answer, its first requests
-    // and a settled clock mapping) with room to spare; measured in
-    // docs/benchmarks.md.
-    static constexpr double WakeAheadMs = 600;
-    // A playing stream keeps playing while a cue is due within this: ticks
-    // and reminders a second apart never let it rest.
-    static constexpr double KeepMs = 1500;
+    // Covers waking the stream (the server's answer and its first request:
+    // about 11 ms on the test desktop's server, more where a sound card must
+    // come out of its own sleep) and the settling of the stream's clock
+    // mapping after it, so a foreseen cue is placed by a settled mapping.
+    static constexpr double WakeAheadMs = CueTimeline::SettleMs + 200;
+    // A playing stream keeps playing while a cue is due within this: ticks,
+    // and reminders up to two seconds apart, never let it rest in between.
+    static constexpr double KeepMs = 2500;
     // After the last sound has been heard, in case the stream's clock
     // readings were a little early.
     static constexpr double DrainMs = 100;

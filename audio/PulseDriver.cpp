@@ -141,6 +141,7 @@ private:
     // When the last sound written will have been heard.
     double m_soundUntil = -std::numeric_limits<double>::infinity();
     double m_recheckAt = std::numeric_limits<double>::infinity();
+    double m_wokeAt = 0;              // 0 once the woken stream gave its first reading
     std::optional<QString> m_failure; // set by callbacks, acted on in step()
 
     std::optional<CueTimeline> m_timeline;
@@ -412,6 +413,10 @@ void PulseDriver::feed(size_t bytes)
         const double ms = negative ? -double(latency) / 1000.0 : double(latency) / 1000.0;
         behind = m_timeline->observe(now, ms);
         m_shared->latencyMs.store(ms);
+        if (m_wokeAt > 0) {
+            m_shared->wakeMs.store(now - m_wokeAt);
+            m_wokeAt = 0;
+        }
     }
     while (bytes >= sizeof(float)) {
         void *data = nullptr;
@@ -467,6 +472,7 @@ void PulseDriver::cork(bool on, double now)
         return;
     }
     m_shared->wakes.fetch_add(1);
+    m_wokeAt = now;
     // From now on it owes requests again, so a server that froze or died
     // while the stream rested is found out now.
     m_lastRequest = now;

@@ -68,6 +68,9 @@ public:
     // Whether the stream rests (corked) now, and how often it woke.
     std::atomic<bool> resting{false};
     std::atomic<int> wakes{0};
+    // From the last wake to the first clock reading of the playing stream:
+    // what a cue due then must wait beyond the lead at worst.
+    std::atomic<double> wakeMs{0};
 
 private:
     const std::shared_ptr<Wakeup> m_wakeup;
