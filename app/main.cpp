@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <optional>
+
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 int main(int argc, char *argv[])
@@ -17,7 +19,9 @@ int main(int argc, char *argv[])
     quelvaro::shell::prepareProcess();
     int status = 0;
     {
+        std::optional<quelvaro::shell::StartupFailureTrap> trap(std::in_place);
         QGuiApplication app(qtArgc, argv);
+        trap.reset();
         quelvaro::shell::configureApplication(app);
         status = quelvaro::app::run(app, quelvaro::Overlay::startPage());
     }

@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace quelvaro::shell {
 
@@ -52,6 +53,37 @@ int reportStartupFailure(const QString &what)
     std::fprintf(stderr, "%s: start-up failed: %s\n", identity::ProductName, qPrintable(what));
     std::fflush(stderr);
     return StartupFailureExitCode;
+}
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+void fatalEndsStartup(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (previousHandler)
+            previousHandler(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        return;
+    }
+    // Qt's text may run over several lines; the first names the failure.
+    reportStartupFailure(message.section(QLatin1Char('\n'), 0, 0).trimmed());
+    std::_Exit(StartupFailureExitCode);
+}
+
+} // namespace
+
+StartupFailureTrap::StartupFailureTrap()
+{
+    previousHandler = qInstallMessageHandler(fatalEndsStartup);
+}
+
+StartupFailureTrap::~StartupFailureTrap()
+{
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
 }
 
 void prepareProcess()

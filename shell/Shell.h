@@ -42,4 +42,18 @@ LoadedView loadView(QQmlEngine &engine, QQuickWindow &window, const QUrl &startP
 // Reports a failed start-up on standard error; returns the exit code for it.
 int reportStartupFailure(const QString &what);
 
+// Qt ends the process itself when its platform cannot start (no display, a
+// platform plugin that does not load): a fatal error inside the
+// application's constructor, which aborts, and on Windows shows a dialog
+// first. While this trap lives, a fatal error ends the process the
+// program's own way: the start-up failure line and status 101.
+class StartupFailureTrap
+{
+public:
+    StartupFailureTrap();
+    ~StartupFailureTrap();
+    StartupFailureTrap(const StartupFailureTrap &) = delete;
+    StartupFailureTrap &operator=(const StartupFailureTrap &) = delete;
+};
+
 } // namespace quelvaro::shell

@@ -74,6 +74,9 @@ Item {
                     objectName: "time"
                     DragRegion.mark: DragMark.Self
                     anchors.centerIn: parent
+                    // Where the entry starts: the first frame shows this.
+                    opacity: 0
+                    scale: 0.96
                     stack: FaceText.Display
                     tabular: true
                     letterSpacing: app.face.timeSpacing
@@ -134,6 +137,10 @@ Item {
         }
     }
 
+    FirstFrame {
+        onShown: app.face.frameShown()
+    }
+
     Connections {
         target: app.face
         function onEntry() { pop.restart() }
@@ -181,7 +188,8 @@ Item {
         objectName: "dockLayer"
         z: 5
         anchors.fill: parent
-        enabled: app.hovered
+        // Under the open sheet it takes neither the pointer nor the focus.
+        enabled: app.hovered && !app.overlay.settingsOpen
         opacity: app.hovered ? 1 : 0
         transform: Translate {
             y: app.hovered ? 0 : Theme.dockRise
@@ -199,6 +207,7 @@ Item {
         }
 
         Dock {
+            id: dock
             overlay: app.overlay
             // Half pixels kept: in the narrowest window the dock overhangs by 34.5 px.
             anchors.horizontalCenter: parent.horizontalCenter
@@ -208,13 +217,28 @@ Item {
         }
     }
 
+    // The dock and the window buttons share the corner only where they do
+    // not overlap; the controls decide.
+    Binding {
+        target: app.overlay.controls
+        property: "dockBox"
+        value: Qt.rect(dock.x, dock.y, dock.width, dock.height)
+    }
+    Binding {
+        target: app.overlay.controls
+        property: "chromeBox"
+        value: Qt.rect(chrome.x, chrome.y, chrome.width, chrome.height)
+    }
+
     // Level 6: the window buttons (`chrome`); they take input also while
-    // faded out.
+    // faded out, and stand aside while the window is too small for them
+    // and the dock.
     Item {
         id: chromeLayer
         objectName: "chromeLayer"
         z: 6
         anchors.fill: parent
+        visible: app.overlay.controls.chromeShown
         opacity: app.hovered ? 1 : 0
 
         Behavior on opacity {
@@ -224,20 +248,28 @@ Item {
         }
 
         WindowButtons {
+            id: chrome
             actions: app.overlay.window
             anchors.top: parent.top
             anchors.right: parent.right
         }
     }
 
-    // Level 10: the settings sheet (`settings`) goes in here, shown while open.
-    Item {
-        id: settingsLayer
-        objectName: "settingsLayer"
+    // Level 10: the settings sheet (`settings`), drawn only while open. It
+    // is built in the background from start-up on, so the first frame does
+    // not wait for it; an opening before it is ready shows it when it is.
+    // (Switching the loader to synchronous midway drops the overlay handed
+    // to the sheet on Qt 6.4, so it stays asynchronous.)
+    Loader {
+        id: sheetLoader
+        objectName: "settingsLoader"
         z: 10
         anchors.fill: parent
-        visible: app.overlay.settingsOpen
+        asynchronous: true
     }
 
-    Component.onCompleted: app.overlay.startUp()
+    Component.onCompleted: {
+        app.overlay.startUp()
+        sheetLoader.setSource("settings/Settings.qml", { overlay: app.overlay })
+    }
 }

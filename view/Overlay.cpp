@@ -8,6 +8,8 @@
 #include "window/WinCall.h"
 #include "window/WindowActions.h"
 
+#include <QCoreApplication>
+
 namespace quelvaro {
 
 Overlay::Overlay(const Parts &parts, QObject *parent)
@@ -18,6 +20,15 @@ Overlay::Overlay(const Parts &parts, QObject *parent)
     m_window = std::make_unique<WindowActions>(m_host);
     m_controls = std::make_unique<Controls>(*m_countdown);
     m_face = std::make_unique<Face>(*m_prefs, *m_countdown);
+    m_sheet = std::make_unique<SettingsSheet>(
+        *m_prefs, *m_countdown,
+        SettingsSheet::Hooks{[this] { m_window->openSettingsView(); },
+                             [this] { m_window->closeSettingsView(); }, [this] { savePrefs(); }});
+    connect(m_sheet.get(), &SettingsSheet::openChanged, this, &Overlay::settingsOpenChanged);
+    // Ending the program with the sheet open keeps what was set in it; on a
+    // session end this is the last thing that runs.
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, m_sheet.get(), &SettingsSheet::saveBeforeExit);
 }
 
 Overlay::~Overlay() = default;
@@ -34,14 +45,15 @@ void Overlay::startUp()
     m_started = true;
     // Nothing may read a setting before the stored ones are in.
     loadPrefs(*m_prefs, m_store);
+    m_countdown->resetRemainingToTotal();
     m_face->applyColorMode();
     m_face->applyBg();
-    m_countdown->resetRemainingToTotal();
+    // Before the first show: the window never appears in the wrong band.
     applySticky();
+    m_sheet->startUp();
     m_countdown->render();
-    winCall(m_host, this, [](WindowHost &h) {
-        return andThen(h.showWindow(), [&h] { return h.focusWindow(); });
-    });
+    // The window is still hidden; the user first sees it in place and drawn.
+    m_window->placeAndShow();
     m_face->startTransitions();
 }
 
@@ -52,10 +64,7 @@ void Overlay::savePrefs()
 
 void Overlay::openSettings()
 {
-    if (m_settingsOpen)
-        return;
-    m_settingsOpen = true;
-    emit settingsOpenChanged();
+    m_sheet->openSettings();
 }
 
 void Overlay::pinClicked()
@@ -68,14 +77,12 @@ void Overlay::pinClicked()
 void Overlay::applySticky()
 {
     m_controls->showSticky(m_prefs->sticky());
+    m_window->sticky().apply(m_prefs->sticky());
 }
 
 void Overlay::closeSettings()
 {
-    if (!m_settingsOpen)
-        return;
-    m_settingsOpen = false;
-    emit settingsOpenChanged();
+    m_sheet->closeSettings();
 }
 
 } // namespace quelvaro

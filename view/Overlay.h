@@ -8,6 +8,7 @@
 #include "Preferences.h"
 #include "controls/Controls.h"
 #include "face/Face.h"
+#include "settings/SettingsSheet.h"
 #include "window/WindowActions.h"
 
 #include <memory>
@@ -36,6 +37,7 @@ class Overlay : public QObject
     Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT FINAL)
     Q_PROPERTY(quelvaro::Controls *controls READ controls CONSTANT FINAL)
     Q_PROPERTY(quelvaro::Face *face READ face CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::SettingsSheet *sheet READ sheet CONSTANT FINAL)
     Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged FINAL)
 
 public:
@@ -60,7 +62,8 @@ public:
     WindowActions *window() const { return m_window.get(); }
     Controls *controls() const { return m_controls.get(); }
     Face *face() const { return m_face.get(); }
-    bool settingsOpen() const { return m_settingsOpen; }
+    SettingsSheet *sheet() const { return m_sheet.get(); }
+    bool settingsOpen() const { return m_sheet->isOpen(); }
     WindowHost *host() const { return m_host; }
 
     // The view's start-up sequence: state, first render, then show and focus.
@@ -72,7 +75,7 @@ public:
 
     // The pin: flips sticky mode and shows it.
     Q_INVOKABLE void pinClicked();
-    // Makes the pin agree with `sticky`.
+    // Makes the pin, the window's topmost state and its renewals agree with `sticky`.
     void applySticky();
 
 signals:
@@ -86,7 +89,7 @@ private:
     std::unique_ptr<WindowActions> m_window;
     std::unique_ptr<Controls> m_controls;
     std::unique_ptr<Face> m_face;
-    bool m_settingsOpen = false;
+    std::unique_ptr<SettingsSheet> m_sheet;
     bool m_started = false;
 };
 

@@ -1,6 +1,10 @@
 #include "Theme.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
 
 namespace quelvaro {
 
@@ -46,6 +50,41 @@ QFont Theme::displayFont()
 {
     QFont font = stack(QStringList{QStringLiteral("Bahnschrift")} + uiFamilies());
     font.setStretch(85);
+    return font;
+}
+
+namespace {
+
+// Pixel sizes are whole numbers in QFont; a size with a fraction goes in as
+// points, which text layout turns back into exactly these pixels.
+void setSize(QFont &font, qreal pixelSize)
+{
+    if (pixelSize == std::floor(pixelSize)) {
+        font.setPixelSize(int(pixelSize));
+        return;
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96.0;
+    font.setPointSizeF(pixelSize * 72.0 / dpi);
+}
+
+} // namespace
+
+QFont Theme::uiAt(qreal pixelSize, int weight, qreal spacingEm) const
+{
+    QFont font = uiFont();
+    setSize(font, pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacingEm * pixelSize);
+    return font;
+}
+
+QFont Theme::displayAt(qreal pixelSize, int weight, int stretch) const
+{
+    QFont font = displayFont();
+    setSize(font, pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    font.setStretch(stretch);
     return font;
 }
 

@@ -109,6 +109,10 @@ public:
 
     // "Segoe UI", the system's UI font, any sans-serif.
     static QFont uiFont();
+    // The `ui` stack at a size and weight, letter spacing as a share of the size.
+    Q_INVOKABLE QFont uiAt(qreal pixelSize, int weight, qreal spacingEm) const;
+    // The `display` stack at a size, weight and width (100: normal).
+    Q_INVOKABLE QFont displayAt(qreal pixelSize, int weight, int stretch) const;
     // "Bahnschrift", then the `ui` stack, condensed to 85 %.
     static QFont displayFont();
 

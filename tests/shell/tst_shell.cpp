@@ -1,13 +1,38 @@
 #include "Shell.h"
+#include "platform/PlatformWindow.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 using namespace quelvaro;
+
+namespace {
+
+// Where and how large the X server has the window now, without handling
+// any event of this process.
+QRect serverGeometry(const QWindow &window)
+{
+    QProcess p;
+    p.start(QStringLiteral("xwininfo"), {"-id", QString::number(window.winId())});
+    p.waitForFinished(10000);
+    const QString info = QString::fromLocal8Bit(p.readAllStandardOutput());
+    auto field = [&info](const char *name) {
+        const auto m =
+            QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)))
+                .match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                 field("Height"));
+}
+
+} // namespace
 
 class ShellTest : public QObject
 {
@@ -16,6 +41,8 @@ private slots:
     void applicationIdentity();
     void windowConfiguration();
     void fileDropsNeverReachTheView();
+    void boundsAskedBackToBack_data();
+    void boundsAskedBackToBack();
 };
 
 void ShellTest::applicationIdentity()
@@ -72,6 +99,64 @@ void ShellTest::fileDropsNeverReachTheView()
     QCoreApplication::sendEvent(window.get(), &drop);
     QCOMPARE(view.root->property("enters").toInt(), 0);
     QCOMPARE(view.root->property("drops").toInt(), 0);
+}
+
+void ShellTest::boundsAskedBackToBack_data()
+{
+    // A request the window system answers while the next two are being asked.
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<bool>("sizeFirst");
+    QTest::newRow("minimum raised, size, place") << "minimum" << true;
+    QTest::newRow("size, size, place") << "size" << true;
+    QTest::newRow("place, place, size") << "place" << false;
+    QTest::newRow("size, place, size") << "size" << false;
+}
+
+// Sizes and places asked one right after the other, with the answer to an
+// earlier request arriving in between: none may undo another.
+void ShellTest::boundsAskedBackToBack()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server with a window manager (scripts/with-desktop)");
+    QFETCH(QString, earlier);
+    QFETCH(bool, sizeFirst);
+    QWindow window;
+    window.setFlags(Qt::Window | Qt::FramelessWindowHint);
+    window.setGeometry(200, 150, 380, 220);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.geometry(), QRect(200, 150, 380, 220));
+    const std::unique_ptr<PlatformWindow> platform = createPlatformWindow(window);
+    QCOMPARE(platform->scaleFactor(), 1.0);
+
+    QRect first(200, 150, 380, 220);
+    if (earlier == QLatin1String("minimum")) {
+        window.setMinimumSize(QSize(360, 430)); // Qt resizes to it
+        first.setSize(QSize(380, 430));
+    } else if (earlier == QLatin1String("size")) {
+        platform->setOuterSize(QSize(390, 300));
+        first.setSize(QSize(390, 300));
+    } else {
+        platform->setOuterPosition(QPoint(250, 120));
+        first.moveTopLeft(QPoint(250, 120));
+    }
+    // Sent, and answered by the server; the answer is not handled yet.
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(serverGeometry(window), first);
+
+    if (sizeFirst)
+        platform->setOuterSize(QSize(400, 510));
+    else
+        platform->setOuterPosition(QPoint(300, 100));
+    QCoreApplication::processEvents(); // the earlier answer arrives
+    if (sizeFirst)
+        platform->setOuterPosition(QPoint(300, 100));
+    else
+        platform->setOuterSize(QSize(400, 510));
+
+    const QRect asked(300, 100, 400, 510);
+    QTRY_COMPARE(serverGeometry(window), asked);
+    QTRY_COMPARE(window.geometry(), asked);
 }
 
 QTEST_MAIN(ShellTest)

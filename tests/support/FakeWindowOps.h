@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace quelvaro::test {
 
 // Window operations that only record what was asked, answer from plain
@@ -18,8 +20,12 @@ public:
     bool topmost = true;
     QPoint position{100, 50};
     QSize size{380, 220};
+    QSizeF minSize{110, 56}; // logical
     double scale = 1.0;
     std::optional<MonitorInfo> primary = MonitorInfo{{0, 0}, {1920, 1080}, 1.0};
+    // Runs after each recorded request, with the calls so far: where a test
+    // clicks between two requests.
+    std::function<void(const QStringList &)> afterCall;
 
     void setTopmost(bool on) override
     {
@@ -44,6 +50,7 @@ public:
     void setLogicalMinSize(double w, double h) override
     {
         record(QStringLiteral("setLogicalMinSize"), pair(w, h));
+        minSize = QSizeF(w, h);
     }
     void setLogicalPosition(double x, double y) override
     {
@@ -78,6 +85,8 @@ private:
         if (failing.contains(op))
             throw WindowOpError(op + QStringLiteral(" failed"));
         calls << (args.isEmpty() ? op : QStringLiteral("%1(%2)").arg(op, args));
+        if (afterCall)
+            afterCall(calls);
     }
 };
 

@@ -23,6 +23,11 @@ bool ViewRig::load(const Options &options)
 {
     reset();
     m_clock = std::make_unique<FakeClock>();
+    CuePlayer *cues = options.cues ? options.cues : &m_silence;
+    if (options.recordCues) {
+        m_recorder = std::make_unique<RecordingCues>(*m_clock);
+        cues = m_recorder.get();
+    }
     m_window = shell::createMainWindow();
     if (!m_window) {
         m_error = QStringLiteral("the main window cannot be created");
@@ -36,8 +41,7 @@ bool ViewRig::load(const Options &options)
             IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
         store = m_ownStore.get();
     }
-    m_overlay = std::make_unique<Overlay>(
-        Overlay::Parts{m_host.get(), *m_clock, options.cues ? *options.cues : m_silence, *store});
+    m_overlay = std::make_unique<Overlay>(Overlay::Parts{m_host.get(), *m_clock, *cues, *store});
     m_engine = std::make_unique<QQmlEngine>();
     m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage(),
                              {{QStringLiteral("overlay"), QVariant::fromValue(m_overlay.get())}});
@@ -59,6 +63,7 @@ void ViewRig::reset()
     m_overlay.reset();
     m_host.reset();
     m_window.reset();
+    m_recorder.reset();
     m_clock.reset();
     m_ownStore.reset();
     m_error.clear();

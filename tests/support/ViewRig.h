@@ -2,6 +2,7 @@
 
 #include "CuePlayer.h"
 #include "FakeClock.h"
+#include "RecordingCues.h"
 #include "Shell.h"
 
 #include <QString>
@@ -36,6 +37,8 @@ public:
         bool withHost = true;
         // Null: a silent player, so the tests never open the audio device.
         CuePlayer *cues = nullptr;
+        // Instead of `cues`: a recorder on the rig's own clock (recordedCues()).
+        bool recordCues = false;
         // Null: the real settings file in its usual place.
         PreferenceStore *store = nullptr;
         // Off for a test that places and shows the window itself first.
@@ -58,6 +61,8 @@ public:
     void reset();
 
     FakeClock &clock() { return *m_clock; }
+    // The cues asked for, when loaded with recordCues; null otherwise.
+    RecordingCues *recordedCues() const { return m_recorder.get(); }
     QQuickWindow *window() const { return m_window.get(); }
     WindowHost *host() const { return m_host.get(); }
     QQmlEngine *engine() const { return m_engine.get(); }
@@ -73,6 +78,7 @@ private:
     std::unique_ptr<PreferenceStore> m_ownStore;
     std::unique_ptr<FakeClock> m_clock;
     SilentCuePlayer m_silence;
+    std::unique_ptr<RecordingCues> m_recorder;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<WindowHost> m_host;
     std::unique_ptr<Overlay> m_overlay;

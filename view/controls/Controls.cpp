@@ -31,4 +31,31 @@ void Controls::showSticky(bool sticky)
     emit pinChanged();
 }
 
+void Controls::setDockBox(const QRectF &box)
+{
+    if (box == m_dockBox)
+        return;
+    m_dockBox = box;
+    emit boxesChanged();
+    updateChromeShown();
+}
+
+void Controls::setChromeBox(const QRectF &box)
+{
+    if (box == m_chromeBox)
+        return;
+    m_chromeBox = box;
+    emit boxesChanged();
+    updateChromeShown();
+}
+
+void Controls::updateChromeShown()
+{
+    const bool shown = !m_chromeBox.intersects(m_dockBox);
+    if (shown == m_chromeShown)
+        return;
+    m_chromeShown = shown;
+    emit chromeShownChanged();
+}
+
 } // namespace quelvaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,7 +14,8 @@ namespace quelvaro {
 class Countdown;
 
 // What the dock's buttons show that depends on the view's state: the start
-// button's glyph and tooltip, the pin's mark and tooltip.
+// button's glyph and tooltip, the pin's mark and tooltip; and whether the
+// window buttons have room beside the dock.
 class Controls : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,10 @@ class Controls : public QObject
     Q_PROPERTY(QString startTip READ startTip NOTIFY startButtonChanged FINAL)
     Q_PROPERTY(bool pinOn READ pinOn NOTIFY pinChanged FINAL)
     Q_PROPERTY(QString pinTip READ pinTip NOTIFY pinChanged FINAL)
+    // The boxes of the dock at rest and of the window-button row, in view coordinates.
+    Q_PROPERTY(QRectF dockBox READ dockBox WRITE setDockBox NOTIFY boxesChanged FINAL)
+    Q_PROPERTY(QRectF chromeBox READ chromeBox WRITE setChromeBox NOTIFY boxesChanged FINAL)
+    Q_PROPERTY(bool chromeShown READ chromeShown NOTIFY chromeShownChanged FINAL)
 
 public:
     explicit Controls(Countdown &countdown, QObject *parent = nullptr);
@@ -40,12 +46,23 @@ public:
     // The pin's mark and tooltip for the given sticky mode.
     void showSticky(bool sticky);
 
+    QRectF dockBox() const { return m_dockBox; }
+    void setDockBox(const QRectF &box);
+    QRectF chromeBox() const { return m_chromeBox; }
+    void setChromeBox(const QRectF &box);
+    // The window buttons stand aside while they would overlap the dock (a
+    // small window): the dock's buttons, the start button above all, stay
+    // whole and take their own clicks, never a close or a minimize.
+    bool chromeShown() const { return m_chromeShown; }
+
     // The value of `running` the start button last showed; none before the first render.
     std::optional<bool> btnIconRunning() const { return m_btnIconRunning; }
 
 signals:
     void startButtonChanged();
     void pinChanged();
+    void boxesChanged();
+    void chromeShownChanged();
 
 private:
     Countdown &m_countdown;
@@ -54,6 +71,11 @@ private:
     QString m_startTip;
     bool m_pinOn = false;
     QString m_pinTip = QStringLiteral("Sticky");
+    QRectF m_dockBox;
+    QRectF m_chromeBox;
+    bool m_chromeShown = true;
+
+    void updateChromeShown();
 };
 
 } // namespace quelvaro

@@ -89,7 +89,21 @@ void Face::startTransitions()
         m_transitions = true;
         emit transitionsChanged();
     }
-    emit entry();
+    // Played before the window shows, the entry would be half over by its
+    // first visible frame.
+    if (m_frameShown)
+        emit entry();
+    else
+        m_entryAwaitsFrame = true;
+}
+
+void Face::frameShown()
+{
+    m_frameShown = true;
+    if (m_entryAwaitsFrame) {
+        m_entryAwaitsFrame = false;
+        emit entry();
+    }
 }
 
 QVariantList Face::timeShadows() const

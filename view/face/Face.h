@@ -59,8 +59,11 @@ public:
     void applyBg();
     // fc-white or fc-black from colorMode; anything but "black" is white.
     void applyColorMode();
-    // The face has been drawn once: the entry plays, transitions start.
+    // The face is in place: transitions start, and the entry plays from the
+    // first frame on the screen (frameShown).
     void startTransitions();
+    // The window has shown its first frame.
+    Q_INVOKABLE void frameShown();
 
     qreal fontSize() const { return m_fontSize; }
     QSizeF viewSize() const { return m_viewSize; }
@@ -109,6 +112,8 @@ private:
     QColor m_plateColor = Qt::transparent;
     bool m_bgFaint = false;
     bool m_fcBlack = false;
+    bool m_entryAwaitsFrame = false;
+    bool m_frameShown = false;
     bool m_dimmed = false;
     bool m_pulsing = false;
     bool m_hovered = false;

@@ -1,11 +1,15 @@
 #include "window/WindowActions.h"
 
 #include "WindowHost.h"
+#include "window/Placement.h"
 #include "window/WinCall.h"
 
 namespace quelvaro {
 
-WindowActions::WindowActions(WindowHost *host, QObject *parent) : QObject(parent), m_host(host) {}
+WindowActions::WindowActions(WindowHost *host, QObject *parent)
+    : QObject(parent), m_host(host), m_sticky(host, this), m_settingsView(host, this)
+{
+}
 
 void WindowActions::beginMove()
 {
@@ -35,6 +39,30 @@ void WindowActions::closeWindow()
 {
     emit requested(QStringLiteral("closeWindow"), {});
     winCall(m_host, this, [](WindowHost &h) { return h.closeWindow(); });
+}
+
+void WindowActions::placeAndShow()
+{
+    if (!m_host)
+        return;
+    // Three guarded calls: a failed query or move still shows and focuses.
+    auto placed = winCall(m_host, this, [](WindowHost &h) {
+        return andThen(h.getPrimaryMonitor(), [&h](const std::optional<MonitorInfo> &primary) {
+            if (!primary)
+                return QtFuture::makeReadyFuture(); // stays where it was made
+            const QPointF at = placement::startPosition(*primary);
+            return h.setLogicalPosition(at.x(), at.y());
+        });
+    });
+    auto shown =
+        placed
+            .then(this,
+                  [this] {
+                      return winCall(m_host, this, [](WindowHost &h) { return h.showWindow(); });
+                  })
+            .unwrap();
+    shown.then(this,
+               [this] { winCall(m_host, this, [](WindowHost &h) { return h.focusWindow(); }); });
 }
 
 } // namespace quelvaro

@@ -4,12 +4,16 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "window/SettingsViewSize.h"
+#include "window/StickyMode.h"
+
 namespace quelvaro {
 
 class WindowHost;
 
-// The window requests the view's controls make. Each goes to the host when
-// there is one and does nothing when there is none.
+// The view's window side: the requests its controls make, the placement at
+// start-up, the size for the settings sheet and sticky mode. Each request
+// goes to the host when there is one and does nothing when there is none.
 class WindowActions : public QObject
 {
     Q_OBJECT
@@ -24,6 +28,17 @@ public:
     Q_INVOKABLE void toggleMaximize();
     Q_INVOKABLE void minimizeWindow();
     Q_INVOKABLE void closeWindow();
+    // The last steps of start-up: moves the hidden window to the top right of
+    // the primary monitor, then shows and focuses it. Each step runs after the
+    // one before, also when that one failed.
+    void placeAndShow();
+
+    // The settings sheet's window: enlarged while it is open.
+    void openSettingsView() { m_settingsView.open(); }
+    void closeSettingsView() { m_settingsView.close(); }
+
+    SettingsViewSize &settingsView() { return m_settingsView; }
+    StickyMode &sticky() { return m_sticky; }
 
 signals:
     // Every request as the view made it, whether or not a host takes it.
@@ -31,6 +46,8 @@ signals:
 
 private:
     WindowHost *m_host;
+    StickyMode m_sticky;
+    SettingsViewSize m_settingsView;
 };
 
 } // namespace quelvaro

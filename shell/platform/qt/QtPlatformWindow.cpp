@@ -1,6 +1,7 @@
 #include "platform/qt/QtPlatformWindow.h"
 
 #include "platform/qt/ResizeBand.h"
+#include "platform/qt/X11Stacking.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,11 +11,30 @@
 
 namespace quelvaro {
 
+QtPlatformWindow::QtPlatformWindow(QWindow &window) : m_window(window)
+{
+    // Once the server has reported what was asked, the window's own
+    // geometry is current again, also for a move the user makes next.
+    const auto answered = [this] {
+        if (m_askedAt.isValid() && m_window.geometry() == m_asked)
+            m_askedAt.invalidate();
+    };
+    QObject::connect(&m_window, &QWindow::xChanged, &m_geometryWatch, answered);
+    QObject::connect(&m_window, &QWindow::yChanged, &m_geometryWatch, answered);
+    QObject::connect(&m_window, &QWindow::widthChanged, &m_geometryWatch, answered);
+    QObject::connect(&m_window, &QWindow::heightChanged, &m_geometryWatch, answered);
+}
+
 void QtPlatformWindow::setTopmost(bool on)
 {
-    // Setting a flag that is already set does nothing, so renewal is a raise.
+    // The flag decides the state the window is shown with; setting it again
+    // does nothing, so it cannot renew anything.
     if (m_window.flags().testFlag(Qt::WindowStaysOnTopHint) != on)
         m_window.setFlag(Qt::WindowStaysOnTopHint, on);
+    // A window manager ignores a plain raise of a window that is not active,
+    // so on X11 the state and the restack are asked of it directly.
+    if (x11::requestAbove(m_window, on))
+        return;
     if (on && m_window.isVisible())
         m_window.raise();
 }
@@ -45,13 +65,34 @@ void QtPlatformWindow::setOuterPosition(QPoint physical)
     const QScreen *screen = m_window.screen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
     const QPointF inScreen = QPointF(physical - origin) / scaleFactor();
-    m_window.setFramePosition(origin + inScreen.toPoint());
+    const QMargins frame = m_window.frameMargins();
+    QRect geometry = startingGeometry();
+    geometry.moveTopLeft(origin + inScreen.toPoint() + QPoint(frame.left(), frame.top()));
+    askGeometry(geometry);
 }
 
 void QtPlatformWindow::setOuterSize(QSize physical)
 {
     const QSizeF size = QSizeF(physical) / scaleFactor();
-    m_window.resize(qRound(size.width()), qRound(size.height()));
+    QRect geometry = startingGeometry();
+    geometry.setSize(QSize(qRound(size.width()), qRound(size.height())));
+    askGeometry(geometry);
+}
+
+QRect QtPlatformWindow::startingGeometry() const
+{
+    // Long enough for any window manager's answer; short enough that a
+    // geometry it changed is not asked again later.
+    constexpr qint64 AnswerWithinMs = 1000;
+    const bool pending = m_askedAt.isValid() && !m_askedAt.hasExpired(AnswerWithinMs);
+    return pending ? m_asked : m_window.geometry();
+}
+
+void QtPlatformWindow::askGeometry(const QRect &geometry)
+{
+    m_asked = geometry;
+    m_askedAt.start();
+    m_window.setGeometry(geometry);
 }
 
 double QtPlatformWindow::scaleFactor() const

@@ -2,13 +2,17 @@
 
 #include "platform/PlatformWindow.h"
 
+#include <QElapsedTimer>
+#include <QObject>
+#include <QRect>
+
 namespace quelvaro {
 
 // Systems without a native layer of their own: everything through Qt.
 class QtPlatformWindow : public PlatformWindow
 {
 public:
-    explicit QtPlatformWindow(QWindow &window) : m_window(window) {}
+    explicit QtPlatformWindow(QWindow &window);
 
     void setTopmost(bool on) override;
     void activate() override;
@@ -22,6 +26,18 @@ public:
 
 protected:
     QWindow &m_window;
+
+private:
+    // Qt builds a move from the size it knows and a resize from the position
+    // it knows; the server's answer to an earlier request can reset both to
+    // older values in between. So each request starts from the geometry asked
+    // last, until the server has reported it or a moment has passed.
+    QRect startingGeometry() const;
+    void askGeometry(const QRect &geometry);
+
+    QRect m_asked;
+    QElapsedTimer m_askedAt;
+    QObject m_geometryWatch;
 };
 
 } // namespace quelvaro

@@ -48,6 +48,8 @@ private slots:
     void pinFlipsSticky();
     void settingsButtonOpensTheSheet();
     void narrowWindowOverhang();
+    void smallWindowKeepsTheDockWhole_data();
+    void smallWindowKeepsTheDockWhole();
     void screenshot();
 
 private:
@@ -435,6 +437,47 @@ void ControlsTest::settingsButtonOpensTheSheet()
     hover();
     QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, centre("btnSettings"));
     QVERIFY(m_rig.overlay()->settingsOpen());
+}
+
+void ControlsTest::smallWindowKeepsTheDockWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("chromeShown");
+    QTest::newRow("smallest 110 x 56") << QSize(110, 56) << false;
+    QTest::newRow("150 x 64") << QSize(150, 64) << false;
+    QTest::newRow("207 x 75") << QSize(207, 75) << false;
+    QTest::newRow("wide but low 300 x 75") << QSize(300, 75) << true;
+    QTest::newRow("narrow but tall 150 x 90") << QSize(150, 90) << true;
+}
+
+void ControlsTest::smallWindowKeepsTheDockWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, chromeShown);
+    m_rig.window()->resize(size);
+    QTRY_COMPARE(m_rig.window()->contentItem()->size(), QSizeF(size));
+    hover();
+    QQuickItem *chrome = item("chrome");
+    QQuickItem *dock = item("dock");
+    QTRY_COMPARE(chrome->isVisible(), chromeShown);
+    // Where the window buttons show, they never cover the dock.
+    if (chrome->isVisible())
+        QVERIFY(!chrome->mapRectToScene(chrome->boundingRect())
+                     .intersects(dock->mapRectToScene(dock->boundingRect())));
+
+    // The top of the start button, where the window buttons used to lie,
+    // starts and pauses the countdown; nothing is minimized or closed.
+    QQuickItem *start = item("btnStart");
+    QTRY_COMPARE(item("dockLayer")->opacity(), 1.0);
+    const QRectF box = start->mapRectToScene(start->boundingRect());
+    Countdown *cd = m_rig.countdown();
+    for (QPointF at : {QPointF(box.center().x(), box.top() + 4),
+                       QPointF(qMin(box.right(), size.width() - 9.0) - 3, box.top() + 4)}) {
+        const bool wasRunning = cd->running();
+        QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, at.toPoint());
+        QCOMPARE(cd->running(), !wasRunning);
+    }
+    QCOMPARE(m_requests->count(), 0);
 }
 
 void ControlsTest::narrowWindowOverhang()

@@ -3,6 +3,7 @@
 #include "Preferences.h"
 #include "ViewRig.h"
 #include "face/Face.h"
+#include "face/FaceText.h"
 
 #include <QCursor>
 #include <QDir>
@@ -84,6 +85,7 @@ private slots:
     void redAtZeroAndInOvertime();
     void blinkDimsAtOnce();
     void entryAndPulse();
+    void entryStartsOnTheFirstFrameShown();
     void hoverReveal();
 
 private:
@@ -119,13 +121,19 @@ Region FaceTest::textRegion(const QImage &image) const
                        .intersected(image.rect())};
 }
 
-// Lets the entry and any colour transition finish.
+// Lets the entry and any colour transition finish. Waits for the shown
+// colours themselves: on a loaded machine a transition can take longer than
+// its nominal time.
 void FaceTest::settle()
 {
     QQuickItem *time = item("time");
     QTRY_COMPARE(time->opacity(), 1.0);
     QTRY_COMPARE(time->scale(), 1.0);
-    QTest::qWait(400); // longer than the colour transitions
+    // The colour drawn, not the one asked for: a transition steps towards it.
+    const auto *text = qobject_cast<FaceText *>(time);
+    QVERIFY(text);
+    QTRY_COMPARE(text->shownColor(), countdown()->digitColor().rgba());
+    QTRY_COMPARE(item("dial")->property("color").value<QColor>(), face()->plateColor());
 }
 
 void FaceTest::plateIsTranslucentWithClearCorners()
@@ -358,6 +366,33 @@ void FaceTest::entryAndPulse()
     QVERIFY(!face()->pulsing());
     QVERIFY(time->opacity() < 0.2);
     QVERIFY(time->scale() < 0.97);
+    QTRY_COMPARE(time->opacity(), 1.0);
+    QTRY_COMPARE(time->scale(), 1.0);
+}
+
+void FaceTest::entryStartsOnTheFirstFrameShown()
+{
+    // A fresh start, watched from before the window shows.
+    test::ViewRig::Options options;
+    options.waitForExposed = false;
+    QVERIFY2(m_rig.load(options), qPrintable(m_rig.error()));
+    QVERIFY(!m_rig.window()->isVisible());
+    QQuickItem *time = item("time");
+    qreal firstOpacity = -1;
+    qreal firstScale = -1;
+    // Synchronizing takes the state the frame will show; the UI thread waits meanwhile.
+    connect(
+        m_rig.window(), &QQuickWindow::beforeSynchronizing, this,
+        [&] {
+            if (firstOpacity < 0 && m_rig.window()->isVisible()) {
+                firstOpacity = time->opacity();
+                firstScale = time->scale();
+            }
+        },
+        Qt::DirectConnection);
+    QTRY_VERIFY(firstOpacity >= 0);
+    QCOMPARE(firstOpacity, 0.0);
+    QCOMPARE(firstScale, 0.96);
     QTRY_COMPARE(time->opacity(), 1.0);
     QTRY_COMPARE(time->scale(), 1.0);
 }

@@ -102,6 +102,68 @@ void renewingPutsUsAboveALaterTopmostWindow()
     DestroyWindow(ours);
 }
 
+// The view's sticky timer as the program runs it: a renewal every 1500 ms.
+HWND renewed = nullptr;
+int renewals = 0;
+void CALLBACK renewTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    ++renewals;
+    renewTopmost(renewed);
+}
+
+// Pumps until `done` holds, at most `ms` milliseconds.
+template <typename Done> bool pumpUntil(Done done, DWORD ms)
+{
+    const ULONGLONG until = GetTickCount64() + ms;
+    MSG msg;
+    while (!done()) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= until)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(until - now), QS_ALLINPUT);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
+void renewalsOnATimerBeatALaterTopmostWindow()
+{
+    HWND ours = makeWindow(true);
+    renewed = ours;
+    renewals = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 1500, renewTick);
+    CHECK(timer != 0);
+
+    // A slide show made topmost after ours, in front and focused.
+    HWND slideShow = makeWindow(true, 0, 0, 800, 600);
+    SetForegroundWindow(slideShow);
+    pump();
+    CHECK(isAbove(slideShow, ours));
+    const int before = renewals;
+
+    // The next renewal, at most one period later, puts ours back on top,
+    // and the slide show keeps the focus.
+    CHECK(pumpUntil([&] { return renewals > before; }, 3 * 1500));
+    pump();
+    CHECK_EQ(renewals, before + 1);
+    CHECK(isAbove(ours, slideShow));
+    CHECK(GetForegroundWindow() == slideShow);
+
+    // Switched off: out of the band, and the slide show stays on top.
+    KillTimer(nullptr, timer);
+    CHECK(leaveTopmost(ours));
+    SetWindowPos(slideShow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    pumpUntil([] { return false; }, 1600);
+    CHECK(isAbove(slideShow, ours));
+    CHECK(!isTopmost(ours));
+
+    DestroyWindow(slideShow);
+    DestroyWindow(ours);
+}
+
 void leavingTopmostClearsTheFlag()
 {
     HWND ours = makeWindow(true);
@@ -359,6 +421,7 @@ int main(int argc, char **argv)
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
 
     renewingPutsUsAboveALaterTopmostWindow();
+    renewalsOnATimerBeatALaterTopmostWindow();
     leavingTopmostClearsTheFlag();
     geometryInPhysicalPixels();
     primaryMonitorOfTheDesktop();

@@ -1,0 +1,183 @@
+// The settings sheet in the real window: the time from a click on the dock's
+// settings button to the first frame that shows the sheet (and to the frame
+// that ends its fade), and frames and CPU with the sheet open against the
+// face alone. Run under a display; the software renderer unless
+// QT_QUICK_BACKEND names another:
+//   scripts/with-desktop build/dev/bench/bench_sheet
+#include "AppIdentity.h"
+#include "Clock.h"
+#include "Countdown.h"
+#include "CuePlayer.h"
+#include "Overlay.h"
+#include "PreferenceStore.h"
+#include "Shell.h"
+#include "settings/SettingsSheet.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
+
+using namespace quelvaro;
+
+namespace {
+
+constexpr int Openings = 20;
+constexpr int StretchMs = 4000;
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+QQuickItem *find(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The sheet saves when it closes: never into the user's own settings.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    shell::prepareProcess();
+    QGuiApplication app(argc, argv);
+    std::unique_ptr<QQuickWindow> window = shell::createMainWindow();
+    IniPreferenceStore store(
+        IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
+    SystemClock clock;
+    SilentCuePlayer cues;
+    Overlay overlayObject({nullptr, clock, cues, store});
+    Overlay *overlay = &overlayObject;
+    QQmlEngine engine;
+    QElapsedTimer loading;
+    loading.start();
+    shell::LoadedView view =
+        shell::loadView(engine, *window, Overlay::startPage(),
+                        {{QStringLiteral("overlay"), QVariant::fromValue(overlay)}});
+    const double loadMs = loading.nsecsElapsed() / 1e6;
+    if (!view.root) {
+        std::fprintf(stderr, "%s\n", qPrintable(view.error));
+        return 1;
+    }
+    window->resize(400, 510);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return 1;
+    SettingsSheet *sheet = overlay->sheet();
+    QQuickItem *root = window->contentItem();
+    QQuickItem *button = find(root, QStringLiteral("btnSettings"));
+
+    int frames = 0;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+
+    const auto api = window->rendererInterface()->graphicsApi();
+    std::printf("renderer: %s\n",
+                api == QSGRendererInterface::Software ? "software" : "OpenGL (RHI)");
+    std::printf("view loaded in %.1f ms\n", loadMs);
+    if (qEnvironmentVariableIsSet("QUELVARO_BENCH_LOAD_ONLY"))
+        return 0;
+
+    // The sheet is built in the background after start-up.
+    QElapsedTimer building;
+    building.start();
+    QQuickItem *settings = nullptr;
+    if (!QTest::qWaitFor([&] { return (settings = find(root, QStringLiteral("settings"))); }, 5000))
+        return 1;
+    std::printf("sheet built in the background %.1f ms after the view loaded\n",
+                building.nsecsElapsed() / 1e6);
+    QTest::qWait(1000); // the entry animation
+    const QPoint centre(window->width() / 2, window->height() / 2);
+    std::vector<double> firstFrame;
+    std::vector<double> faded;
+    for (int i = 0; i < Openings; ++i) {
+        QTest::mouseMove(window.get(), centre);
+        QTest::qWait(400); // the dock is revealed and still
+        const QPoint at =
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QElapsedTimer clickToFrame;
+        clickToFrame.start();
+        frames = 0;
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
+        if (!sheet->isOpen()) {
+            std::fprintf(stderr, "the click did not open the sheet\n");
+            return 1;
+        }
+        if (!QTest::qWaitFor([&] { return frames > 0; }, 2000))
+            return 1;
+        firstFrame.push_back(clickToFrame.nsecsElapsed() / 1e6);
+        if (!QTest::qWaitFor([&] { return settings->opacity() == 1.0; }, 2000))
+            return 1;
+        const int before = frames;
+        // The last frame of the fade may already be out: waiting is enough.
+        (void)QTest::qWaitFor([&] { return frames > before; }, 100);
+        faded.push_back(clickToFrame.nsecsElapsed() / 1e6);
+        overlay->closeSettings();
+        QTest::qWait(200);
+    }
+    std::printf("click to first frame of the sheet: first %.1f ms, median %.1f ms, worst %.1f ms "
+                "(%d openings)\n",
+                firstFrame.front(), median(firstFrame),
+                *std::max_element(firstFrame.begin(), firstFrame.end()), Openings);
+    std::printf("click to the end of its fade: median %.1f ms\n", median(faded));
+
+    std::printf("%-34s %8s %10s %12s\n", "phase", "frames", "frames/s", "CPU ms/s");
+    const auto measure = [&](const char *name) {
+        QTest::qWait(500);
+        frames = 0;
+        const double cpu0 = cpuMs();
+        QElapsedTimer wall;
+        wall.start();
+        QTest::qWait(StretchMs);
+        const double secs = wall.elapsed() / 1000.0;
+        std::printf("%-34s %8d %10.1f %12.1f\n", name, frames, frames / secs,
+                    (cpuMs() - cpu0) / secs);
+        std::fflush(stdout);
+    };
+
+    Countdown *cd = overlay->countdown();
+    // The pointer off the window: nothing hovered, nothing fading.
+    QTest::mouseMove(window.get(), QPoint(-50, -50));
+    measure("face alone, stopped");
+    overlay->openSettings();
+    measure("sheet open (Durasi), stopped");
+    sheet->setTab(QStringLiteral("tampilan"));
+    measure("sheet open (Tampilan), stopped");
+    overlay->closeSettings();
+    cd->start();
+    measure("face alone, counting");
+    overlay->openSettings();
+    measure("sheet open (Durasi), counting");
+    sheet->setTab(QStringLiteral("tampilan"));
+    measure("sheet open (Tampilan), counting");
+    return 0;
+}

@@ -1,0 +1,11 @@
+#include "X11Stacking.h"
+
+namespace quelvaro::x11 {
+
+// Built where Qt has no X11 support: the portable calls do the work.
+bool requestAbove(const QWindow &, bool)
+{
+    return false;
+}
+
+} // namespace quelvaro::x11

@@ -1,0 +1,301 @@
+// The real window under a real window manager: where it first appears, its
+// size for the settings sheet, and sticky mode against a window that makes
+// itself topmost later.
+#include "Overlay.h"
+#include "PreferenceStore.h"
+#include "Preferences.h"
+#include "ViewRig.h"
+#include "WindowHost.h"
+#include "window/WinCall.h"
+#include "window/WindowActions.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
+
+using namespace quelvaro;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// Where the X server has the window now, in physical pixels.
+QPoint serverPosition(const QWindow &w)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {"-id", QString::number(w.winId())});
+    const auto x =
+        QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
+    const auto y =
+        QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
+    return x.hasMatch() && y.hasMatch() ? QPoint(x.captured(1).toInt(), y.captured(1).toInt())
+                                        : QPoint(-1, -1);
+}
+
+// The window manager's stacking order, bottom to top.
+QList<WId> stacking()
+{
+    const QString out = run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+    QList<WId> ids;
+    for (const auto &m : QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(out))
+        ids << m.captured(0).toULongLong(nullptr, 16);
+    return ids;
+}
+
+bool isAbove(const QWindow &upper, const QWindow &lower)
+{
+    const QList<WId> order = stacking();
+    const qsizetype u = order.indexOf(upper.winId());
+    const qsizetype l = order.indexOf(lower.winId());
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// Records where the main window is on the server when it is first exposed.
+class FirstExposure : public QObject
+{
+public:
+    std::optional<QPoint> at;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<QQuickWindow *>(watched);
+        if (!at && w && event->type() == QEvent::Expose && w->isExposed())
+            at = serverPosition(*w);
+        return false;
+    }
+};
+
+} // namespace
+
+class WindowPlaceTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void firstSeenAtTheTopRight();
+    void settingsSheetEnlargesAndRestores();
+    void enlargedWindowKeepsItsMinimum();
+    void renewalPutsItBackOnTop();
+    void withStickyOffTheOtherStaysOnTop();
+    void renewalLeavesAMinimizedWindowMinimized();
+
+private:
+    bool xdo(const QStringList &args);
+    bool load();
+    bool waitSettled();
+    // A window of another kind made topmost after ours, as a slide show does.
+    std::unique_ptr<QWindow> showSlideShow();
+    // Waits for the next renewal of the sticky timer and its request.
+    bool waitForRenewal();
+
+    test::ViewRig m_rig;
+    // Each test starts from no saved settings: the pin saves.
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<IniPreferenceStore> m_store;
+};
+
+void WindowPlaceTest::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server with a window manager (scripts/with-desktop)");
+    // The window manager announces what it supports a moment after it starts.
+    QTRY_VERIFY2(
+        run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTED"}).contains("_NET_RESTACK_WINDOW"),
+        "the window manager does not restack on request");
+}
+
+void WindowPlaceTest::cleanup()
+{
+    xdo({"mouseup", "1"});
+    m_rig.reset();
+    m_store.reset();
+    m_config.reset();
+}
+
+bool WindowPlaceTest::xdo(const QStringList &args)
+{
+    const bool ok = QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    QTest::qWait(60);
+    return ok;
+}
+
+bool WindowPlaceTest::load()
+{
+    m_config = std::make_unique<QTemporaryDir>();
+    m_store =
+        std::make_unique<IniPreferenceStore>(m_config->filePath(QStringLiteral("preferences.ini")));
+    if (!m_rig.load({.store = m_store.get()}))
+        return false;
+    WindowActions *window = m_rig.overlay()->window();
+    // Shown, focused, and the topmost request of start-up carried out.
+    QFuture<void> done = winCall(m_rig.host(), window, [](WindowHost &h) {
+                             return h.getScaleFactor();
+                         }).then([](const std::optional<double> &) {});
+    return QTest::qWaitFor([&] { return done.isFinished(); }) &&
+           QTest::qWaitFor([&] { return m_rig.window()->isActive(); });
+}
+
+bool WindowPlaceTest::waitSettled()
+{
+    SettingsViewSize &view = m_rig.overlay()->window()->settingsView();
+    return QTest::qWaitFor([&] { return !view.busy(); });
+}
+
+std::unique_ptr<QWindow> WindowPlaceTest::showSlideShow()
+{
+    auto other = std::make_unique<QWindow>();
+    other->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    other->setGeometry(1200, 0, 720, 600);
+    other->show();
+    if (!QTest::qWaitForWindowExposed(other.get()))
+        return nullptr;
+    other->requestActivate();
+    return other;
+}
+
+bool WindowPlaceTest::waitForRenewal()
+{
+    QSignalSpy renewal(&m_rig.overlay()->window()->sticky().stickyReassert(), &QTimer::timeout);
+    return renewal.wait(2 * 1500);
+}
+
+void WindowPlaceTest::firstSeenAtTheTopRight()
+{
+    FirstExposure probe;
+    qApp->installEventFilter(&probe);
+    QVERIFY2(load(), qPrintable(m_rig.error()));
+    qApp->removeEventFilter(&probe);
+
+    // Physical pixels: 420 and 56 logical pixels from the primary monitor's
+    // top right, at its scale (run once more at 1.5 by CTest).
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const double scale = primary->devicePixelRatio();
+    const int width = qRound(primary->geometry().width() * scale);
+    const QPoint expected(qRound(width - 420 * scale), qRound(56 * scale));
+    QVERIFY(probe.at);
+    QCOMPARE(*probe.at, expected);
+    QCOMPARE(serverPosition(*m_rig.window()), expected);
+    QVERIFY(m_rig.window()->isActive());
+}
+
+void WindowPlaceTest::settingsSheetEnlargesAndRestores()
+{
+    QVERIFY2(load(), qPrintable(m_rig.error()));
+    QQuickWindow *w = m_rig.window();
+    const QRect before(QPoint(1700, 800) / w->devicePixelRatio(), QSize(380, 220));
+    w->setGeometry(before);
+    QTRY_COMPARE(w->geometry(), before);
+
+    m_rig.overlay()->openSettings();
+    QVERIFY(waitSettled());
+    // Pushed left and up just enough to fit the primary monitor.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect enlarged(screen.right() + 1 - 400, screen.bottom() + 1 - 510, 400, 510);
+    QTRY_COMPARE(w->geometry(), enlarged);
+    QCOMPARE(w->minimumSize(), QSize(360, 430));
+
+    m_rig.overlay()->closeSettings();
+    QVERIFY(waitSettled());
+    QTRY_COMPARE(w->geometry(), before);
+    QCOMPARE(w->minimumSize(), QSize(110, 56));
+}
+
+void WindowPlaceTest::enlargedWindowKeepsItsMinimum()
+{
+    QVERIFY2(load(), qPrintable(m_rig.error()));
+    QQuickWindow *w = m_rig.window();
+    w->setPosition(400, 200);
+    QTRY_COMPARE(w->position(), QPoint(400, 200));
+    m_rig.overlay()->openSettings();
+    QVERIFY(waitSettled());
+    QTRY_COMPARE(w->size(), QSize(400, 510));
+
+    // The bottom-right corner dragged far up and left stops at the minimum.
+    const QPoint corner =
+        w->mapToGlobal(QPoint(w->width() - 2, w->height() - 2)) * w->devicePixelRatio();
+    QVERIFY(xdo({"mousemove", QString::number(corner.x()), QString::number(corner.y())}));
+    QVERIFY(xdo({"mousedown", "1"}));
+    // Small steps until the system resize has begun (it starts from where the
+    // pointer is when the window manager takes it), then far past the minimum.
+    for (int step = 0; step < 20 && w->size() == QSize(400, 510); ++step) {
+        QVERIFY(xdo({"mousemove_relative", "--", "-10", "-10"}));
+        QTest::qWait(100);
+    }
+    QVERIFY(w->size() != QSize(400, 510));
+    for (int step = 1; step <= 4; ++step)
+        QVERIFY(xdo({"mousemove_relative", "--", "-100", "-100"}));
+    QVERIFY(xdo({"mouseup", "1"}));
+    QTRY_COMPARE(w->size(), QSize(360, 430));
+
+    // Closing still brings back the bounds saved before the enlarging.
+    m_rig.overlay()->closeSettings();
+    QVERIFY(waitSettled());
+    QTRY_COMPARE(w->geometry(), QRect(400, 200, 380, 220));
+}
+
+void WindowPlaceTest::renewalPutsItBackOnTop()
+{
+    QVERIFY2(load(), qPrintable(m_rig.error()));
+    QVERIFY(m_rig.prefs()->sticky());
+    std::unique_ptr<QWindow> slides = showSlideShow();
+    QVERIFY(slides);
+    QTRY_VERIFY(isAbove(*slides, *m_rig.window()));
+    QTRY_VERIFY(slides->isActive());
+
+    QSignalSpy renewals(&m_rig.overlay()->window()->sticky().stickyReassert(), &QTimer::timeout);
+    QVERIFY(renewals.wait(2 * 1500));
+    // On top again after this one renewal, and the focus stays where it was.
+    QTRY_VERIFY(isAbove(*m_rig.window(), *slides));
+    QCOMPARE(renewals.count(), 1);
+    QVERIFY(slides->isActive());
+    QVERIFY(!m_rig.window()->isActive());
+}
+
+void WindowPlaceTest::withStickyOffTheOtherStaysOnTop()
+{
+    QVERIFY2(load(), qPrintable(m_rig.error()));
+    m_rig.overlay()->pinClicked();
+    QVERIFY(!m_rig.prefs()->sticky());
+    std::unique_ptr<QWindow> slides = showSlideShow();
+    QVERIFY(slides);
+    QTRY_VERIFY(isAbove(*slides, *m_rig.window()));
+
+    // Two renewal periods: nothing lifts the window.
+    QTest::qWait(2 * 1500 + 200);
+    QVERIFY(isAbove(*slides, *m_rig.window()));
+    QVERIFY(!run(QStringLiteral("xprop"),
+                 {"-id", QString::number(m_rig.window()->winId()), "_NET_WM_STATE"})
+                 .contains("_NET_WM_STATE_ABOVE"));
+}
+
+void WindowPlaceTest::renewalLeavesAMinimizedWindowMinimized()
+{
+    QVERIFY2(load(), qPrintable(m_rig.error()));
+    m_rig.overlay()->window()->minimizeWindow();
+    QTRY_VERIFY(m_rig.window()->windowStates().testFlag(Qt::WindowMinimized));
+    QVERIFY(waitForRenewal());
+    QVERIFY(waitForRenewal());
+    QVERIFY(m_rig.window()->windowStates().testFlag(Qt::WindowMinimized));
+    QVERIFY(run(QStringLiteral("xprop"),
+                {"-id", QString::number(m_rig.window()->winId()), "_NET_WM_STATE"})
+                .contains("_NET_WM_STATE_HIDDEN"));
+    QVERIFY(!m_rig.window()->isExposed());
+}
+
+QTEST_MAIN(WindowPlaceTest)
+#include "tst_windowplace.moc"

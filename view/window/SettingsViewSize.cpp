@@ -1,0 +1,153 @@
+#include "window/SettingsViewSize.h"
+
+#include "WindowHost.h"
+#include "window/Placement.h"
+#include "window/WinCall.h"
+
+#include <cmath>
+#include <utility>
+
+namespace quelvaro {
+
+namespace {
+
+struct Bounds
+{
+    double scale = 1.0;
+    QPoint position;
+    QSize size;
+};
+
+} // namespace
+
+SettingsViewSize::SettingsViewSize(WindowHost *host, QObject *parent)
+    : QObject(parent), m_host(host)
+{
+}
+
+void SettingsViewSize::open()
+{
+    if (!m_host)
+        return;
+    switch (m_running) {
+    case Sequence::Enlarge:
+        m_next = Sequence::None; // closed and opened again: carry on
+        return;
+    case Sequence::Restore:
+        m_next = Sequence::Enlarge;
+        return;
+    case Sequence::None:
+        break;
+    }
+    if (!m_saved)
+        enlarge();
+}
+
+void SettingsViewSize::close()
+{
+    if (!m_host)
+        return;
+    switch (m_running) {
+    case Sequence::Enlarge:
+        m_next = Sequence::Restore;
+        return;
+    case Sequence::Restore:
+        m_next = Sequence::None; // opened and closed again: nothing to add
+        return;
+    case Sequence::None:
+        break;
+    }
+    if (m_saved)
+        restore();
+}
+
+void SettingsViewSize::enlarge()
+{
+    m_running = Sequence::Enlarge;
+    winCall(m_host, this, [](WindowHost &h) {
+        auto read = std::make_shared<Bounds>();
+        auto scale = h.getScaleFactor().then([read](double s) {
+            // Every logical length below is divided by it.
+            if (!std::isfinite(s) || s <= 0)
+                throw WindowOpError(
+                    QStringLiteral("getScaleFactor: unusable scale factor %1").arg(s));
+            read->scale = s;
+        });
+        auto position = andThen(scale, [&h, read] {
+            return h.getOuterPosition().then([read](QPoint p) { read->position = p; });
+        });
+        return andThen(position, [&h, read] {
+            return h.getOuterSize().then([read](QSize s) {
+                read->size = s;
+                return *read;
+            });
+        });
+    }).then(this, [this](const std::optional<Bounds> &read) {
+        if (!read || closedMeanwhile())
+            return ended(); // nothing changed yet, nothing to restore
+        const double s = read->scale;
+        m_saved = QRectF(read->position.x() / s, read->position.y() / s, read->size.width() / s,
+                         read->size.height() / s);
+        enlargeWithin(s);
+    });
+}
+
+void SettingsViewSize::enlargeWithin(double scale)
+{
+    winCall(m_host, this, [](WindowHost &h) {
+        return h.getPrimaryMonitor();
+    }).then(this, [this, scale](const std::optional<std::optional<MonitorInfo>> &answer) {
+        if (!answer)
+            return ended();
+        if (closedMeanwhile()) {
+            m_saved.reset(); // the window is as it was
+            return ended();
+        }
+        std::optional<QRectF> monitor;
+        if (*answer)
+            monitor = placement::logicalBounds(**answer, scale);
+        const QPointF to = placement::enlargedPosition(m_saved->topLeft(), monitor);
+        winCall(m_host, this, [to](WindowHost &h) {
+            using namespace placement;
+            auto min = h.setLogicalMinSize(MinimumWhileOpen.width(), MinimumWhileOpen.height());
+            auto size = andThen(min, [&h] {
+                return h.setLogicalSize(EnlargedSize.width(), EnlargedSize.height());
+            });
+            return andThen(size, [&h, to] { return h.setLogicalPosition(to.x(), to.y()); });
+        }).then(this, [this] { ended(); });
+    });
+}
+
+void SettingsViewSize::restore()
+{
+    m_running = Sequence::Restore;
+    // Cleared before any request: a failure below leaves nothing to restore
+    // twice, and the next opening reads the bounds afresh.
+    const QRectF saved = *std::exchange(m_saved, std::nullopt);
+    winCall(m_host, this, [saved](WindowHost &h) {
+        using namespace placement;
+        auto min = h.setLogicalMinSize(NormalMinimum.width(), NormalMinimum.height());
+        auto size =
+            andThen(min, [&h, saved] { return h.setLogicalSize(saved.width(), saved.height()); });
+        return andThen(size, [&h, saved] { return h.setLogicalPosition(saved.x(), saved.y()); });
+    }).then(this, [this] { ended(); });
+}
+
+void SettingsViewSize::ended()
+{
+    m_running = Sequence::None;
+    switch (std::exchange(m_next, Sequence::None)) {
+    case Sequence::Enlarge:
+        open();
+        break;
+    case Sequence::Restore:
+        close();
+        break;
+    case Sequence::None:
+        break;
+    }
+    if (m_running == Sequence::None)
+        emit settled();
+}
+
+} // namespace quelvaro

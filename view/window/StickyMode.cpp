@@ -1,0 +1,31 @@
+#include "window/StickyMode.h"
+
+#include "WindowHost.h"
+#include "window/WinCall.h"
+
+namespace quelvaro {
+
+StickyMode::StickyMode(WindowHost *host, QObject *parent)
+    : QObject(parent), m_host(host), m_reassert(this)
+{
+    m_reassert.setInterval(ReassertPeriod);
+    m_reassert.setTimerType(Qt::CoarseTimer);
+    connect(&m_reassert, &QTimer::timeout, this, [this] { renew(); });
+}
+
+void StickyMode::apply(bool sticky)
+{
+    winCall(m_host, this, [sticky](WindowHost &h) { return h.setTopmost(sticky); });
+    // Stopped before it may start again: one timer at most, and the first
+    // renewal a full period after this call.
+    m_reassert.stop();
+    if (sticky)
+        m_reassert.start();
+}
+
+QFuture<void> StickyMode::renew()
+{
+    return winCall(m_host, this, [](WindowHost &h) { return h.setTopmost(true); });
+}
+
+} // namespace quelvaro
