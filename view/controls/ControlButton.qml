@@ -38,9 +38,13 @@ AbstractButton {
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
 
-    ToolTip.text: tip
-    ToolTip.visible: hovered && tip.length > 0
-    ToolTip.delay: 600
+    // A tooltip window of its own, outside the overlay.
+    Tooltip {
+        objectName: "tip"
+        text: button.tip
+        hovered: button.hovered
+        pressed: button.pressed || pressArea.pressed
+    }
 
     background: Rectangle {
         radius: button.radius

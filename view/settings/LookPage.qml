@@ -84,15 +84,17 @@ Column {
                 focusPolicy: Qt.StrongFocus
                 scale: hovered ? 1.12 : 1
                 Accessible.name: "Warna latar " + modelData
-                ToolTip.text: modelData
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: page.sheet.chooseSwatch(index)
 
                 Behavior on scale {
                     NumberAnimation { duration: 100; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+                }
+                Tooltip {
+                    text: swatch.modelData
+                    hovered: swatch.hovered
+                    pressed: swatch.pressed
                 }
                 HoverHandler {
                     cursorShape: Qt.PointingHandCursor

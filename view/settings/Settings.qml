@@ -90,13 +90,15 @@ FocusScope {
             hoverEnabled: true
             focusPolicy: Qt.StrongFocus
             Accessible.name: "Tutup"
-            ToolTip.text: "Tutup"
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             onClicked: root.overlay.closeSettings()
 
+            Tooltip {
+                text: "Tutup"
+                hovered: btnDoneTop.hovered
+                pressed: btnDoneTop.pressed
+            }
             HoverHandler {
                 cursorShape: Qt.PointingHandCursor
             }
