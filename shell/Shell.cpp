@@ -97,8 +97,13 @@ void prepareProcess()
     // The software renderer: a third of the memory of Mesa's GL for this
     // small window and less CPU (figures in the README). A renderer named in
     // Qt's own QT_QUICK_BACKEND still wins, for comparisons.
-    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // Nothing draws with OpenGL then: the X11 platform need not load
+        // its GL integration and libraries at start-up.
+        if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
     // Geometry follows the monitor the window is on (per-monitor DPI v2 on Windows).
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

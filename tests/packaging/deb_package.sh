@@ -30,6 +30,7 @@ deb=$(ls "$work"/out/*.deb 2>/dev/null)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 echo "$depends" | grep -q 'libqt6quick6' || fail "the Qt libraries are not among the dependencies"
+echo "$depends" | grep -q 'libpulse0' || fail "libpulse, loaded when the sound starts, is not among the dependencies"
 
 # Every QML module the view imports, directly or through another module, must
 # come with the package's dependencies: no library dependency brings them.
