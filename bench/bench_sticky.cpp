@@ -168,8 +168,9 @@ int main(int argc, char *argv[])
     std::printf("renewals:              %d in %.0f ms\n", Renewals, double(wall.elapsed()));
     std::printf("UI-thread CPU/renewal: %.1f us (%.3f ms/s at one per 1500 ms)\n", cpu / Renewals,
                 cpu / Renewals / 1500.0);
-    std::printf("heap allocations:      %.1f per renewal, %lld bytes still held after all\n",
-                double(allocs) / Renewals, retained);
+    std::printf(
+        "heap allocations:      %.1f per renewal (malloc, calloc, realloc), net %lld bytes\n",
+        double(allocs) / Renewals, retained);
     std::printf("frames drawn:          %d\n", frames);
     std::printf("exposes / repaints:    %d / %d\n", events.exposes, events.updates);
     std::printf("focus changes:         %d (window active before %d, after %d)\n", focusChanges,
