@@ -2,6 +2,7 @@
 // this thread alone runs. Nothing here blocks: connecting, opening and closing
 // are requests whose answers come through the loop, and each has a deadline
 // of our own, so a frozen server costs a timeout, never a hang.
+#include "CorkPolicy.h"
 #include "StreamDriver.h"
 #include "StreamShared.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <pthread.h>
 #include <unistd.h>
@@ -109,6 +111,9 @@ private:
             m_failure = why;
     }
     void close();
+    // Corks the stream while no cue is near, and uncorks it ahead of one.
+    void rest(double now);
+    void cork(bool on, double now);
     void feed(size_t bytes);
     void onContextState();
     void onStreamState();
@@ -127,6 +132,16 @@ private:
     double m_lastRequest = 0;
     int m_requests = 0;
     bool m_suspended = false;
+    // A suspended sink is reported when it does not resume by then: at once
+    // while the stream plays; after a moment when it was suspended while the
+    // stream rested and is being woken (the server resumes a sink it
+    // suspended for idleness when a stream wants it again).
+    double m_resumeBy = 0;
+    bool m_corked = false;
+    // When the last sound written will have been heard.
+    double m_soundUntil = -std::numeric_limits<double>::infinity();
+    double m_recheckAt = std::numeric_limits<double>::infinity();
+    double m_wokeAt = 0;              // 0 once the woken stream gave its first reading
     std::optional<QString> m_failure; // set by callbacks, acted on in step()
 
     std::optional<CueTimeline> m_timeline;
@@ -166,7 +181,12 @@ void PulseDriver::run(StreamShared &shared)
         if (!m_timeline->mapped())
             m_timeline->dropStale(now);
         step(now);
-        const int timeout = timeoutMs(now);
+        rest(now);
+        int timeout = timeoutMs(now);
+        if (std::isfinite(m_recheckAt)) {
+            const int recheck = std::max(1, int(std::ceil(m_recheckAt - now)));
+            timeout = timeout < 0 ? recheck : std::min(timeout, recheck);
+        }
         if (pa_mainloop_prepare(m_loop, timeout < 0 ? -1 : timeout * 1000) < 0)
             break;
         if (pa_mainloop_poll(m_loop) < 0)
@@ -201,7 +221,15 @@ void PulseDriver::step(double now)
             fail(QStringLiteral("server audio tidak membuka aliran suara"), now);
         break;
     case Phase::Playing:
-        if (m_suspended)
+        if (m_suspended) {
+            if (!m_corked && now >= m_resumeBy) {
+                m_shared->reportDown(QStringLiteral("perangkat audio ditangguhkan"));
+                m_resumeBy = std::numeric_limits<double>::infinity();
+            }
+            break;
+        }
+        // A resting stream owes no requests.
+        if (m_corked)
             break;
         // Counted only once the stream has taken more than its first fill:
         // a device that is still starting is not a stopped one.
@@ -224,6 +252,8 @@ int PulseDriver::timeoutMs(double now) const
         return until(m_deadline);
     case Phase::Playing:
         if (m_suspended)
+            return !m_corked && std::isfinite(m_resumeBy) ? until(m_resumeBy) : -1;
+        if (m_corked)
             return -1;
         return m_requests >= 2 ? until(m_lastRequest + StallMs + 1)
                                : until(m_openedAt + StartLimitMs + 1);
@@ -331,6 +361,7 @@ void PulseDriver::onStreamState()
         m_lastRequest = now;
         m_requests = 0;
         m_suspended = pa_stream_is_suspended(m_stream) == 1;
+        m_resumeBy = now + StallMs;
         m_shared->streamsOpened.fetch_add(1);
         const char *device = pa_stream_get_device_name(m_stream);
         if (!m_suspended)
@@ -349,10 +380,12 @@ void PulseDriver::onStreamState()
 void PulseDriver::onSuspended()
 {
     // A suspended sink (by the user or the server) is an outage that ends by
-    // itself: the stream stays and plays again once the sink resumes.
+    // itself: the stream stays and plays again once the sink resumes. One
+    // suspended while the stream rests may be the server's saving of an idle
+    // sink, which it undoes when the stream plays again.
     m_suspended = pa_stream_is_suspended(m_stream) == 1;
     if (m_suspended) {
-        m_shared->reportDown(QStringLiteral("perangkat audio ditangguhkan"));
+        m_resumeBy = m_corked ? std::numeric_limits<double>::infinity() : steadyMs();
         m_timeline->unmap();
     } else {
         m_lastRequest = steadyMs();
@@ -374,11 +407,16 @@ void PulseDriver::feed(size_t bytes)
     // Mapped only once the server asked for more than its first fill: before
     // that it may not be consuming at all, whatever its timing says.
     std::int64_t behind = 0;
+    const bool sounding = m_timeline->sounding();
     if (m_requests >= 2 && timing && timing->playing &&
         pa_stream_get_latency(m_stream, &latency, &negative) == 0) {
         const double ms = negative ? -double(latency) / 1000.0 : double(latency) / 1000.0;
         behind = m_timeline->observe(now, ms);
         m_shared->latencyMs.store(ms);
+        if (m_wokeAt > 0) {
+            m_shared->wakeMs.store(now - m_wokeAt);
+            m_wokeAt = 0;
+        }
     }
     while (bytes >= sizeof(float)) {
         void *data = nullptr;
@@ -396,6 +434,50 @@ void PulseDriver::feed(size_t bytes)
         bytes -= std::min(bytes, size_t(frames) * sizeof(float));
     }
     m_shared->frames.store(m_timeline->writeFrame());
+    // Until the last sound written is heard the stream must not rest: a
+    // corked stream keeps what it holds for later.
+    if (sounding || m_timeline->sounding())
+        m_soundUntil = m_timeline->mapped()
+                           ? m_timeline->heardAtMs(m_timeline->writeFrame())
+                           : now + std::max(double(m_timing.latencyMs), m_shared->latencyMs.load());
+}
+
+void PulseDriver::rest(double now)
+{
+    m_recheckAt = std::numeric_limits<double>::infinity();
+    // A new stream plays until it has taken more than its first fill: one
+    // that never did is a fault to find now, not at the first cue.
+    if (m_phase != Phase::Playing || m_requests < 2)
+        return;
+    const double next = std::min(m_shared->expected(), m_timeline->nextWaitingMs());
+    const auto decision = CorkPolicy::decide(!m_corked, now, next, m_soundUntil);
+    m_recheckAt = decision.recheckAtMs;
+    if (decision.play == m_corked)
+        cork(!decision.play, now);
+}
+
+void PulseDriver::cork(bool on, double now)
+{
+    pa_operation *op = pa_stream_cork(m_stream, on ? 1 : 0, nullptr, nullptr);
+    if (!op) {
+        defer(QStringLiteral("aliran suara terputus (%1)").arg(pulseError(m_context)));
+        return;
+    }
+    pa_operation_unref(op);
+    m_corked = on;
+    m_shared->resting.store(on);
+    if (on) {
+        // Its frames no longer keep time while it rests.
+        m_timeline->unmap();
+        return;
+    }
+    m_shared->wakes.fetch_add(1);
+    m_wokeAt = now;
+    // From now on it owes requests again, so a server that froze or died
+    // while the stream rested is found out now.
+    m_lastRequest = now;
+    if (m_suspended)
+        m_resumeBy = now + StallMs;
 }
 
 void PulseDriver::fail(const QString &why, double now)
@@ -411,6 +493,9 @@ void PulseDriver::close()
     if (m_timeline)
         m_timeline->unmap();
     m_suspended = false;
+    m_corked = false;
+    m_shared->resting.store(false);
+    m_soundUntil = -std::numeric_limits<double>::infinity();
     m_requests = 0;
     if (m_stream) {
         pa_stream_set_state_callback(m_stream, nullptr, nullptr);

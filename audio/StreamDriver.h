@@ -19,10 +19,10 @@ struct StreamTiming
 
 // The platform's half of the output. run() is the audio thread's whole life:
 // it finds the default device, opens a stream, feeds it from a CueTimeline,
-// and when the device or the server goes away it reports that once and keeps
-// trying again until it quits. It only ever waits in its own poll, which
-// StreamShared::requestWake() interrupts, and every wait for the sound system
-// is bounded, so a quit is noticed soon.
+// lets it rest while no cue is near (CorkPolicy), and when the device or the server goes away it
+// reports that once and keeps trying again until it quits. It only ever waits in its own poll,
+// which StreamShared::requestWake() interrupts, and every wait for the sound system is bounded, so
+// a quit is noticed soon.
 class StreamDriver
 {
 public:

@@ -83,4 +83,9 @@ void StreamOutput::schedule(const TimedCue &cue)
     m_shared->requestWake();
 }
 
+void StreamOutput::expectCue(double dueMs)
+{
+    m_shared->expect(dueMs);
+}
+
 } // namespace quelvaro::audio

@@ -32,6 +32,7 @@ public:
     double nowMs() const override;
     void wake() override;
     void schedule(const TimedCue &cue) override;
+    void expectCue(double dueMs) override;
 
     // For diagnostics, tests and the benchmarks.
     const StreamShared &shared() const { return *m_shared; }

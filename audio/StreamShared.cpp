@@ -37,6 +37,12 @@ void StreamShared::requestWake()
         m_wakeup->signal();
 }
 
+void StreamShared::expect(double dueMs)
+{
+    if (m_expected.exchange(dueMs, std::memory_order_acq_rel) != dueMs)
+        requestWake();
+}
+
 void StreamShared::requestQuit()
 {
     m_quit.store(true, std::memory_order_release);

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     void post(const TimedCue &cue);
     void requestWake();
     void requestQuit();
+    // The next cue known to come, on the steady clock (infinity: none).
+    void expect(double dueMs);
 
     // Audio thread only (the single consumer).
     // Moves the cues posted since the last call to the end of `into`.
@@ -46,6 +49,7 @@ public:
     bool quitRequested() const { return m_quit.load(std::memory_order_acquire); }
     // Whether a wake was asked for since the last call.
     bool takeWake() { return m_wake.exchange(false, std::memory_order_acq_rel); }
+    double expected() const { return m_expected.load(std::memory_order_acquire); }
 
     // Outages, written once each for the whole program: one line when sound
     // is lost, one when it is back; nothing while outputs keep retrying in
@@ -61,6 +65,12 @@ public:
     std::atomic<double> leadMs{0};
     std::atomic<int> streamsOpened{0};
     std::atomic<int> underruns{0};
+    // Whether the stream rests (corked) now, and how often it woke.
+    std::atomic<bool> resting{false};
+    std::atomic<int> wakes{0};
+    // From the last wake to the first clock reading of the playing stream:
+    // what a cue due then must wait beyond the lead at worst.
+    std::atomic<double> wakeMs{0};
 
 private:
     const std::shared_ptr<Wakeup> m_wakeup;
@@ -71,6 +81,7 @@ private:
     std::atomic<std::uint64_t> m_tail{0};
     std::atomic<bool> m_wake{false};
     std::atomic<bool> m_quit{false};
+    std::atomic<double> m_expected{std::numeric_limits<double>::infinity()};
 };
 
 } // namespace quelvaro::audio

@@ -1,7 +1,9 @@
 // The Windows driver: WASAPI in shared mode, event driven, on this thread
 // alone. The default render device is looked up here, never on the UI
 // thread; a device that goes away (unplugged, disabled) or a default that
-// changes is noticed here and opened afresh.
+// changes is noticed here and opened afresh. While no cue is near the
+// stream is stopped (CorkPolicy), so the device stops asking for silence.
+#include "CorkPolicy.h"
 #include "StreamDriver.h"
 #include "StreamShared.h"
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -82,6 +85,8 @@ private:
     void close();
     void fail(const QString &why, double now);
     bool feed(double now);
+    // Stops the stream while no cue is near and starts it ahead of one.
+    void rest(double now);
     QString defaultId();
 
     const StreamTiming m_timing;
@@ -99,6 +104,10 @@ private:
     double m_lastFed = 0;
     double m_nextDefaultCheck = 0;
     int m_feeds = 0;
+    bool m_stopped = false;
+    double m_soundUntil = -std::numeric_limits<double>::infinity();
+    double m_recheckAt = std::numeric_limits<double>::infinity();
+    double m_wokeAt = 0;
     std::optional<CueTimeline> m_timeline;
     std::vector<TimedCue> m_incoming;
     std::vector<float> m_mono;
@@ -209,6 +218,10 @@ bool WasapiDriver::feed(double now)
         const double latency = double(padding) * 1000.0 / Rate + m_deviceLatencyMs;
         m_timeline->observe(now, latency);
         m_shared->latencyMs.store(latency);
+        if (m_wokeAt > 0) {
+            m_shared->wakeMs.store(now - m_wokeAt);
+            m_wokeAt = 0;
+        }
     }
     const UINT32 frames = m_bufferFrames > padding ? m_bufferFrames - padding : 0;
     if (frames == 0)
@@ -220,7 +233,14 @@ bool WasapiDriver::feed(double now)
         return false;
     }
     m_mono.resize(frames);
+    const bool sounding = m_timeline->sounding();
     m_timeline->render(m_mono.data(), int(frames));
+    // A stopped stream keeps what it holds for later: it must not stop
+    // before the last sound written is heard.
+    if (sounding || m_timeline->sounding())
+        m_soundUntil = m_timeline->mapped()
+                           ? m_timeline->heardAtMs(m_timeline->writeFrame())
+                           : now + double(padding + frames) * 1000.0 / Rate + m_deviceLatencyMs;
     auto *out = reinterpret_cast<float *>(data);
     for (UINT32 i = 0; i < frames; ++i)
         for (int c = 0; c < m_channels; ++c)
@@ -228,6 +248,41 @@ bool WasapiDriver::feed(double now)
     m_render->ReleaseBuffer(frames, 0);
     m_shared->frames.store(m_timeline->writeFrame());
     return true;
+}
+
+void WasapiDriver::rest(double now)
+{
+    m_recheckAt = std::numeric_limits<double>::infinity();
+    // A new stream plays until the device has taken more than its first fill.
+    if (!m_client || m_feeds < 2)
+        return;
+    const double next = std::min(m_shared->expected(), m_timeline->nextWaitingMs());
+    const auto decision = CorkPolicy::decide(!m_stopped, now, next, m_soundUntil);
+    m_recheckAt = decision.recheckAtMs;
+    if (decision.play != m_stopped)
+        return;
+    if (!decision.play) {
+        m_client->Stop();
+        m_stopped = true;
+        m_shared->resting.store(true);
+        // Its frames no longer keep time while it rests.
+        m_timeline->unmap();
+        return;
+    }
+    // A device that went away while the stream rested is found out here.
+    const HRESULT hr = m_client->Start();
+    if (FAILED(hr)) {
+        fail(hr == AUDCLNT_E_DEVICE_INVALIDATED
+                 ? QStringLiteral("perangkat audio hilang")
+                 : QStringLiteral("perangkat audio tidak bisa dimulai (%1)").arg(hresultText(hr)),
+             now);
+        return;
+    }
+    m_stopped = false;
+    m_shared->resting.store(false);
+    m_shared->wakes.fetch_add(1);
+    m_wokeAt = now;
+    m_lastFed = now;
 }
 
 void WasapiDriver::fail(const QString &why, double now)
@@ -244,6 +299,10 @@ void WasapiDriver::close()
     release(m_render);
     release(m_client);
     m_deviceId.clear();
+    m_stopped = false;
+    m_soundUntil = -std::numeric_limits<double>::infinity();
+    if (m_shared)
+        m_shared->resting.store(false);
     if (m_timeline)
         m_timeline->unmap();
 }
@@ -273,7 +332,7 @@ void WasapiDriver::run(StreamShared &shared)
         if (!m_client) {
             if (now >= m_retryAt)
                 open(now);
-        } else if (now - m_lastFed > StallMs) {
+        } else if (!m_stopped && now - m_lastFed > StallMs) {
             fail(QStringLiteral("perangkat audio berhenti"), now);
         } else if (now >= m_nextDefaultCheck) {
             // The user picked another output: follow it.
@@ -282,13 +341,17 @@ void WasapiDriver::run(StreamShared &shared)
                 open(now);
         }
 
+        rest(now);
+
         HANDLE handles[2] = {m_wakeup->handle(), m_ready};
-        const DWORD count = m_client ? 2 : 1;
-        const double until =
-            m_client ? std::min(m_lastFed + StallMs, m_nextDefaultCheck) : m_retryAt;
+        const DWORD count = m_client && !m_stopped ? 2 : 1;
+        double until = !m_client   ? m_retryAt
+                       : m_stopped ? m_nextDefaultCheck
+                                   : std::min(m_lastFed + StallMs, m_nextDefaultCheck);
+        until = std::min(until, m_recheckAt);
         const DWORD timeout = DWORD(std::clamp(std::ceil(until - steadyMs()), 1.0, 1000.0));
         const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, timeout);
-        if (woke == WAIT_OBJECT_0 + 1 && m_client)
+        if (woke == WAIT_OBJECT_0 + 1 && m_client && !m_stopped)
             feed(steadyMs());
     }
 

@@ -1,6 +1,7 @@
 // What an open output costs a program that plays nothing: CPU time and
-// wake-ups per second of this process, with the output open (streaming
-// silence) and without one. Run under scripts/with-desktop. Linux only: reads
+// wake-ups per second of this process without an output, with one open and
+// resting (no cue near), and with one kept playing silence by a cue always
+// foreseen a second ahead. Run under scripts/with-desktop. Linux only: reads
 // /proc.
 #include "StreamOutput.h"
 
@@ -11,7 +12,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <unistd.h>
 
 using namespace quelvaro;
 
@@ -34,16 +34,14 @@ struct Usage
 
 Usage usage()
 {
+    // Per thread, in ns (schedstat): the process's own figure counts whole
+    // clock ticks, too coarse for a resting output.
     Usage u;
-    const long tick = sysconf(_SC_CLK_TCK);
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> f = stat.readAll().split(' ');
-        if (f.size() > 15)
-            u.cpuMs = (f[13].toDouble() + f[14].toDouble()) * 1000.0 / double(tick);
-    }
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile sched(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (sched.open(QIODevice::ReadOnly))
+            u.cpuMs += sched.readAll().split(' ').value(0).toDouble() / 1e6;
         QFile status(tasks.filePath(tid + QStringLiteral("/status")));
         if (!status.open(QIODevice::ReadOnly))
             continue;
@@ -73,8 +71,15 @@ int main(int argc, char **argv)
     {
         QString error;
         auto output = audio::StreamOutput::open(&error);
-        wait(1000); // open and streaming
-        measure("output open, nothing playing", seconds);
+        wait(1000); // open, and resting once its first fill was taken
+        measure("output open, resting", seconds);
+        QTimer ahead;
+        QObject::connect(&ahead, &QTimer::timeout,
+                         [&] { output->expectCue(output->nowMs() + 1000); });
+        ahead.start(500);
+        output->expectCue(output->nowMs() + 1000);
+        wait(1000);
+        measure("output open, playing silence", seconds);
     }
     return 0;
 }

@@ -5,6 +5,12 @@
 // created, and the median and worst error of the cues after it, each against
 // its due time plus the output's fixed lead; and the spacing error between
 // neighbours, which needs no clock mapping at all.
+//
+// With --rest the cues come 3 s apart, so the output rests (corks its stream)
+// between them: every other one is announced ahead, as the engine announces
+// the cues it foresees, the others come unannounced, as a cue after a change
+// of settings does. Prints how late each kind is heard, and what waking the
+// stream took.
 #include "Clock.h"
 #include "StreamOutput.h"
 #include "StreamShared.h"
@@ -21,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace quelvaro;
@@ -72,7 +79,12 @@ double worst(const std::vector<double> &v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int cuesWanted = argc > 1 ? std::max(2, atoi(argv[1])) : 40;
+    const QStringList args = app.arguments().mid(1);
+    const bool rest = args.contains(QStringLiteral("--rest"));
+    int cuesWanted = rest ? 12 : 40;
+    for (const QString &a : args)
+        if (a.toInt() > 0)
+            cuesWanted = std::max(2, a.toInt());
 
     QProcess recorder;
     QByteArray raw;
@@ -103,17 +115,41 @@ int main(int argc, char **argv)
         output = static_cast<audio::StreamOutput *>(o.get());
         return o;
     });
-    // The first cue is due the moment the output is created: it can only be
-    // late, by the time the output takes to start.
     std::vector<double> due;
-    due.push_back(steadyMs());
-    cues.tickBeep(2, CueTime{due.back()});
-    for (int n = 1; n < cuesWanted; ++n) {
-        // Cues at every phase of the stream's requests, asked for when due.
-        const double at = due.back() + (n == 1 ? 1000 : 300 + (n * 37) % 200);
-        wait(int(std::ceil(at - steadyMs())));
-        due.push_back(at);
-        cues.tickBeep(2, CueTime{at});
+    std::vector<bool> announced, rested;
+    std::vector<double> wakeTimes;
+    if (rest) {
+        // Opened and left to settle into its rest first.
+        cues.ensureAudio();
+        wait(2000);
+        for (int n = 0; n < cuesWanted; ++n) {
+            const double at = steadyMs() + 3000;
+            const bool tell = n % 2 == 0;
+            cues.expectCue(tell ? at : std::numeric_limits<double>::infinity());
+            wait(int(std::ceil(at - steadyMs())));
+            due.push_back(at);
+            announced.push_back(tell);
+            rested.push_back(output && output->shared().resting.load());
+            cues.tickBeep(2, CueTime{at});
+            // Woken by the cue itself or ahead of it: how long it took.
+            if (!tell) {
+                wait(300);
+                if (output)
+                    wakeTimes.push_back(output->shared().wakeMs.load());
+            }
+        }
+    } else {
+        // The first cue is due the moment the output is created: it can
+        // only be late, by the time the output takes to start.
+        due.push_back(steadyMs());
+        cues.tickBeep(2, CueTime{due.back()});
+        for (int n = 1; n < cuesWanted; ++n) {
+            // Cues at every phase of the stream's requests, asked for when due.
+            const double at = due.back() + (n == 1 ? 1000 : 300 + (n * 37) % 200);
+            wait(int(std::ceil(at - steadyMs())));
+            due.push_back(at);
+            cues.tickBeep(2, CueTime{at});
+        }
     }
     wait(500);
     recorder.terminate();
@@ -150,14 +186,32 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "\n");
         return 1;
     }
+    std::printf("output lead %.0f ms, stream latency %.1f ms, %zu cues\n", leadMs,
+                output ? output->shared().latencyMs.load() : 0.0, due.size());
+    if (rest) {
+        std::vector<double> told, untold;
+        int restedBefore = 0;
+        for (size_t i = 0; i < due.size(); ++i) {
+            (announced[i] ? told : untold).push_back(heard[i] - due[i] - leadMs);
+            restedBefore += rested[i] ? 0 : 1;
+        }
+        std::printf("stream woke %d times; %d of %zu cues found it playing (announced ones "
+                    "should), the others resting\n",
+                    output ? output->shared().wakes.load() : 0, restedBefore, due.size());
+        std::printf("waking the stream to its first clock reading: median %.1f ms, worst %.1f ms\n",
+                    median(wakeTimes), worst(wakeTimes));
+        std::printf("announced cues, heard - (due + lead): median %.1f ms, worst %.1f ms\n",
+                    median(told), worst(told));
+        std::printf("unannounced cues, heard - (due + lead): median %.1f ms, worst %.1f ms\n",
+                    median(untold), worst(untold));
+        return 0;
+    }
     std::vector<double> errors, spacing;
     for (size_t i = 1; i < due.size(); ++i) {
         errors.push_back(heard[i] - due[i] - leadMs);
         if (i > 1) // the first was late by design
             spacing.push_back((heard[i] - heard[i - 1]) - (due[i] - due[i - 1]));
     }
-    std::printf("output lead %.0f ms, stream latency %.1f ms, %zu cues\n", leadMs,
-                output ? output->shared().latencyMs.load() : 0.0, due.size());
     std::printf("first cue (due at creation): heard %.1f ms after it was due\n", heard[0] - due[0]);
     std::printf("later cues, heard - (due + lead): median %.1f ms, worst %.1f ms\n", median(errors),
                 worst(errors));

@@ -24,6 +24,10 @@ public:
     virtual void wake() = 0;
     // Plays one cue at its due time, or as its late rules say.
     virtual void schedule(const TimedCue &cue) = 0;
+    // The next cue known to come is due at `dueMs` on this clock (infinity:
+    // none known). The output may rest until shortly before it; a cue that
+    // comes unannounced is still played, as soon as the output is ready.
+    virtual void expectCue(double dueMs) = 0;
 };
 
 // Creates the platform's output. Null, with a reason, only where there is no

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quelvaro {
 
@@ -24,7 +25,11 @@ Countdown::Countdown(Preferences &prefs, Clock &clock, CuePlayer &cues, QObject 
     connect(&m_prefs, &Preferences::overtimeChanged, this, [this] {
         if (m_prefs.overtime())
             reseedOtMark();
+        forecast();
     });
+    for (auto changed : {&Preferences::beepLastChanged, &Preferences::otRemindChanged,
+                         &Preferences::otRemindEveryChanged})
+        connect(&m_prefs, changed, this, &Countdown::forecast);
 }
 
 Countdown::~Countdown() = default;
@@ -54,6 +59,7 @@ void Countdown::start()
     m_running = true;
     m_ticker = m_clock.startRepeating(TickIntervalMs, [this] { tick(); });
     m_nextFiring = now + TickIntervalMs;
+    forecast();
     render();
 }
 
@@ -68,6 +74,7 @@ void Countdown::pause()
     // notice it still ends the run: the alarm sounds and, with overtime off,
     // the clock stops at zero instead of showing "+00:00" with no alarm.
     applyZeroRule();
+    forecast();
     render();
 }
 
@@ -79,6 +86,7 @@ void Countdown::reset()
     m_alarmFired = false;
     m_lastOtMark = 0.0;
     m_remaining = double(m_prefs.totalSec());
+    forecast();
     render();
 }
 
@@ -150,7 +158,38 @@ void Countdown::tick()
     applyZeroRule();
     otRemindRule();
     m_inTick = false;
+    forecast();
     render();
+}
+
+double Countdown::nextCueDue() const
+{
+    constexpr double none = std::numeric_limits<double>::infinity();
+    if (!m_running)
+        return none;
+    double next = none;
+    // The next second to tick: the highest one in the zone below the one
+    // dealt with. It is first shown once `remaining` falls below its half.
+    const int beepLast = m_prefs.beepLast();
+    if (beepLast > 0 && m_remaining > 0.0) {
+        const double sec = std::min(m_lastTickSec - 1.0, double(beepLast));
+        if (sec >= 1.0)
+            next = std::min(next, m_endTime - (sec + 0.5) * 1000.0);
+    }
+    if (!m_alarmFired)
+        next = std::min(next, m_endTime);
+    const int every = m_prefs.otRemindEvery();
+    if (m_prefs.otRemind() && m_prefs.overtime() && every > 0) {
+        const double passed = m_remaining < 0.0 ? std::floor(-m_remaining / every) : 0.0;
+        const double mark = std::max(m_lastOtMark, passed) + 1.0;
+        next = std::min(next, m_endTime + mark * every * 1000.0);
+    }
+    return std::isfinite(next) ? firingAtOrAfter(next) : none;
+}
+
+void Countdown::forecast()
+{
+    m_cues.expectCue(nextCueDue());
 }
 
 void Countdown::tickBeepRule()

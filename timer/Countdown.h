@@ -69,6 +69,11 @@ public:
     bool hasDigitOverride() const { return m_hasOverride; }
     QColor digitColor() const { return m_digitColor; }
 
+    // When the next cue now foreseen is due on the clock: the next tick, the
+    // alarm or the next reminder, at the firing that will sound it; infinity
+    // when none will come without the user (stopped, paused, all off).
+    double nextCueDue() const;
+
     // For tests and diagnostics.
     bool hasTicker() const { return m_ticker != nullptr; }
     bool hasBlinkTimer() const { return m_blinkTimer != nullptr; }
@@ -103,6 +108,8 @@ private:
     void followTicker(double now);
     CueTime cueTime(double eventMs) const;
     double firingAtOrAfter(double ms) const;
+    // Tells the cue player what nextCueDue() now says.
+    void forecast();
     void tickBeepRule();
     void applyZeroRule();
     void otRemindRule();

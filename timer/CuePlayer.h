@@ -28,6 +28,9 @@ public:
     virtual void playAlarm(CueTime at) = 0;
     // One overtime reminder of `beeps` beeps.
     virtual void playOtRemind(int beeps, CueTime at) = 0;
+    // The next cue the engine knows of is due at `dueMs` on its clock
+    // (infinity: none), so the output can rest until shortly before.
+    virtual void expectCue(double dueMs) = 0;
 };
 
 // Plays nothing: for a view without sound.
@@ -38,6 +41,7 @@ public:
     void tickBeep(int, CueTime) override {}
     void playAlarm(CueTime) override {}
     void playOtRemind(int, CueTime) override {}
+    void expectCue(double) override {}
 };
 
 } // namespace quelvaro

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quelvaro {
 
@@ -105,6 +106,14 @@ void CueTimeline::place()
         m_mixer.schedule(std::span<const ToneSpec>(tones.data(), n));
     }
     m_waiting.erase(keep, m_waiting.end());
+}
+
+double CueTimeline::nextWaitingMs() const
+{
+    double next = std::numeric_limits<double>::infinity();
+    for (const TimedCue &cue : m_waiting)
+        next = std::min(next, cue.dueMs);
+    return next;
 }
 
 void CueTimeline::dropStale(double nowMs)

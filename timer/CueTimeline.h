@@ -85,7 +85,11 @@ public:
     // Cues waiting for a mapping or for their frame to come near.
     size_t waiting() const { return m_waiting.size(); }
     // Whether anything is still to be heard: waiting or sounding.
-    bool busy() const { return !m_waiting.empty() || m_mixer.liveTones() > 0; }
+    bool busy() const { return !m_waiting.empty() || sounding(); }
+    // Whether placed tones are still to be rendered.
+    bool sounding() const { return m_mixer.liveTones() > 0; }
+    // The earliest due time among the waiting cues; infinity when none.
+    double nextWaitingMs() const;
     // The cues dropped and played late so far (diagnostics and tests).
     int dropped() const { return m_dropped; }
     int playedLate() const { return m_late; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace quelvaro {
 
@@ -31,7 +32,9 @@ bool ToneCuePlayer::ready()
             return false;
         }
         m_reported = false;
+        m_told.reset();
     }
+    tellExpected();
     m_output->wake();
     return true;
 }
@@ -39,6 +42,25 @@ bool ToneCuePlayer::ready()
 void ToneCuePlayer::ensureAudio()
 {
     ready();
+}
+
+void ToneCuePlayer::expectCue(double dueMs)
+{
+    m_expected = dueMs;
+    // Not a reason to open the output: the next start or cue does.
+    if (m_output)
+        tellExpected();
+}
+
+void ToneCuePlayer::tellExpected()
+{
+    // Told only when it changed on the engine's clock: the clocks' distance
+    // moves by a hair at every reading.
+    if (m_told == m_expected)
+        return;
+    m_told = m_expected;
+    m_output->expectCue(std::isfinite(m_expected) ? m_expected + m_output->nowMs() - m_clock.nowMs()
+                                                  : m_expected);
 }
 
 void ToneCuePlayer::play(std::span<const ToneSpec> offsets, CueTime at)

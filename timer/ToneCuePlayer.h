@@ -3,6 +3,9 @@
 #include "AudioOutput.h"
 #include "CuePlayer.h"
 
+#include <limits>
+#include <optional>
+
 namespace quelvaro {
 
 class Clock;
@@ -32,6 +35,7 @@ public:
     void tickBeep(int sec, CueTime at) override;
     void playAlarm(CueTime at) override;
     void playOtRemind(int beeps, CueTime at) override;
+    void expectCue(double dueMs) override;
 
     // One tone `start` seconds after `at`, lasting `dur`.
     void beep(double freq, double start, double dur, CueTime at);
@@ -40,11 +44,15 @@ private:
     // Creates the output if needed; false when there is none to play on.
     bool ready();
     void play(std::span<const ToneSpec> offsets, CueTime at);
+    // Passes the expected cue on to the output when it changed.
+    void tellExpected();
 
     const Clock &m_clock;
     AudioOutputFactory m_open;
     std::unique_ptr<AudioOutput> m_output;
     bool m_reported = false;
+    double m_expected = std::numeric_limits<double>::infinity();
+    std::optional<double> m_told; // what the output was last told
 };
 
 } // namespace quelvaro

@@ -138,7 +138,12 @@ Item {
     }
 
     FirstFrame {
-        onShown: app.face.frameShown()
+        onShown: {
+            app.face.frameShown()
+            // The sheet, and Qt Quick Controls with it, only once the face is
+            // on the screen: the first frame does not wait for either.
+            sheetLoader.setSource("settings/Settings.qml", { overlay: app.overlay })
+        }
     }
 
     Connections {
@@ -256,8 +261,9 @@ Item {
     }
 
     // Level 10: the settings sheet (`settings`), drawn only while open. It
-    // is built in the background from start-up on, so the first frame does
-    // not wait for it; an opening before it is ready shows it when it is.
+    // is built in the background once the first frame is shown, so that
+    // frame does not wait for it; an opening before it is ready shows it
+    // when it is.
     // (Switching the loader to synchronous midway drops the overlay handed
     // to the sheet on Qt 6.4, so it stays asynchronous.)
     Loader {
@@ -268,8 +274,5 @@ Item {
         asynchronous: true
     }
 
-    Component.onCompleted: {
-        app.overlay.startUp()
-        sheetLoader.setSource("settings/Settings.qml", { overlay: app.overlay })
-    }
+    Component.onCompleted: app.overlay.startUp()
 }

@@ -12,6 +12,6 @@ if [ -z "$cxx" ] || [ ! -d "$qt_headers/QtCore" ]; then
 fi
 "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Werror -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 \
     -isystem "$qt_headers" -isystem "$qt_headers/QtCore" -I"$src/audio" -I"$src/timer" \
-    "$src/audio/WasapiDriver.cpp" "$src/audio/StreamShared.cpp" "$src/audio/StreamOutput.cpp" \
+    "$src/audio/WasapiDriver.cpp" "$src/audio/StreamShared.cpp" "$src/audio/StreamOutput.cpp" "$src/audio/CorkPolicy.cpp" \
     "$src/timer/CueTimeline.cpp" "$src/timer/ToneMixer.cpp" || { echo "FAIL: the WASAPI output does not compile for Windows"; exit 1; }
 echo "ok: the WASAPI output compiles for Windows"

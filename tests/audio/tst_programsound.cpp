@@ -1,42 +1,38 @@
-// The whole program from a cold start, heard: a stored 5 s count, Space
-// pressed on its window, the sound server's default output recorded. One
-// 784 Hz tick and three 1047 Hz ticks a second apart, then the alarm's six
-// tones on their schedule. Needs the test desktop (X, a window manager,
-// xdotool and the sound server of scripts/with-desktop).
+// The whole program from a cold start, heard: a stored count, Space pressed on
+// its window, the sound server's default output recorded. Needs the test
+// desktop (X, a window manager, xdotool and the sound server of
+// scripts/with-desktop).
 #include "SoundRig.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace quelvaro::test;
 
-class ProgramSoundTest : public QObject
-{
-    Q_OBJECT
-private slots:
-    void countFromAColdStart();
-};
+namespace {
 
-void ProgramSoundTest::countFromAColdStart()
+// Runs the program on the stored `settings`, presses Space on its window,
+// then calls `during` with a timer started at the press, and records the
+// default output for `ms` after it.
+std::vector<Heard> hearCount(const QByteArray &settings, int ms,
+                             const std::function<void(const QElapsedTimer &)> &during = {})
 {
-    if (!SoundServer::available())
-        QSKIP("no sound server (run under scripts/with-desktop)");
-    if (!Recorder::installed() ||
-        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        QSKIP("parec or xdotool is not installed");
-
     QTemporaryDir home;
-    QVERIFY(home.isValid());
-    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("id.quelvaro.timer")));
+    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("id.quelvaro.timer")))
+        return {};
     QFile ini(home.filePath(QStringLiteral("id.quelvaro.timer/preferences.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[General]\ntotalSec=5\n");
+    if (!ini.open(QIODevice::WriteOnly))
+        return {};
+    ini.write("[General]\n" + settings);
     ini.close();
 
     Recorder recorder;
-    QVERIFY(recorder.started());
-    QVERIFY(recorder.waitLive());
+    if (!recorder.started() || !recorder.waitLive())
+        return {};
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -44,24 +40,71 @@ void ProgramSoundTest::countFromAColdStart()
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(QUELVARO_PROGRAM), {});
-    QVERIFY(program.waitForStarted());
+    if (!program.waitForStarted())
+        return {};
     const QString window = runTool(QStringLiteral("xdotool"),
                                    {QStringLiteral("search"), QStringLiteral("--sync"),
                                     QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                     QStringLiteral("^Quelvaro$")},
                                    20000)
                                .section('\n', 0, 0);
-    QVERIFY2(!window.isEmpty(), "the window never appeared");
+    if (window.isEmpty())
+        qWarning("the window never appeared");
     runTool(QStringLiteral("xdotool"),
             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    QVERIFY(!runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
-                                                 window, QStringLiteral("space")})
-                 .isNull());
-    QTest::qWait(5000 + 1800);
+    if (runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
+                                            window, QStringLiteral("space")})
+            .isNull())
+        qWarning("Space was not pressed");
+    QElapsedTimer sincePress;
+    sincePress.start();
+    if (during)
+        during(sincePress);
+    QTest::qWait(int(std::max<qint64>(0, ms - sincePress.elapsed())));
     program.terminate();
     program.waitForFinished(5000);
+    return onsets(recorder.stop());
+}
 
-    const auto heard = onsets(recorder.stop());
+// Whether the program's stream rests (corked) at some point before
+// `untilMs` after the press.
+bool seenResting(const QElapsedTimer &sincePress, int untilMs)
+{
+    while (sincePress.elapsed() < untilMs) {
+        if (pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")})
+                .contains(QStringLiteral("Corked: yes")))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+} // namespace
+
+class ProgramSoundTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void countFromAColdStart();
+    void cuesAfterALongRest();
+};
+
+void ProgramSoundTest::init()
+{
+    if (!SoundServer::available())
+        QSKIP("no sound server (run under scripts/with-desktop)");
+    if (!Recorder::installed() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("parec or xdotool is not installed");
+}
+
+// A 5 s count: one 784 Hz tick and three 1047 Hz ticks a second apart, then
+// the alarm's six tones on their schedule, the first tick half a second after
+// the output opened.
+void ProgramSoundTest::countFromAColdStart()
+{
+    const auto heard = hearCount("totalSec=5\n", 5000 + 1800);
     const QString said = describe(heard);
     const std::vector<double> expected = {784, 1047, 1047, 1047, 880, 660, 880, 660, 880, 660};
     QVERIFY2(heard.size() == expected.size(), qPrintable(said));
@@ -75,6 +118,29 @@ void ProgramSoundTest::countFromAColdStart()
     const double alarmAt[] = {0, 220, 450, 670, 900, 1120};
     for (size_t i = 0; i < 6; ++i)
         QVERIFY2(std::fabs(heard[4 + i].ms - heard[4].ms - alarmAt[i]) <= 1.5, qPrintable(said));
+}
+
+// An 8 s count ticking its last three seconds, then a one-beep reminder 5 s
+// past zero: the output rests for seconds before the first tick and again
+// between the alarm and the reminder, and wakes ahead of each on its own.
+// Every cue keeps its place: the first tick a second before the next, the
+// reminder 5 s after the alarm.
+void ProgramSoundTest::cuesAfterALongRest()
+{
+    bool rested = false;
+    const auto heard =
+        hearCount("totalSec=8\nbeepLast=3\notRemindEvery=5\notRemindBeeps=1\n", 8000 + 5800,
+                  [&](const QElapsedTimer &sincePress) { rested = seenResting(sincePress, 3500); });
+    QVERIFY2(rested, "the stream never rested before the first tick");
+    const QString said = describe(heard);
+    const std::vector<double> expected = {1047, 1047, 1047, 880, 660, 880, 660, 880, 660, 620};
+    QVERIFY2(heard.size() == expected.size(), qPrintable(said));
+    for (size_t i = 0; i < expected.size(); ++i)
+        QVERIFY2(heard[i].freq == expected[i], qPrintable(said));
+    for (size_t i = 1; i < 3; ++i)
+        QVERIFY2(std::fabs(heard[i].ms - heard[i - 1].ms - 1000) <= 10, qPrintable(said));
+    QVERIFY2(std::fabs(heard[3].ms - heard[2].ms - 1400) <= 10, qPrintable(said));
+    QVERIFY2(std::fabs(heard[9].ms - heard[3].ms - 5000) <= 10, qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(ProgramSoundTest)

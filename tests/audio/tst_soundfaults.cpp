@@ -1,5 +1,7 @@
 // The sound server failing under a running cue player, for real: killed,
-// frozen, restarted, started late, its sink suspended or removed. Throughout,
+// frozen, restarted, started late, its sink suspended or removed, while the
+// output's stream plays or while it rests with no cue near (then the fault is
+// found when a cue wakes it, if not before). Throughout,
 // the UI thread keeps asking for cues (and once drops and makes its player
 // anew), and its event loop must never stand still for 100 ms. One line says
 // the sound is lost, one that it is back, and a cue played afterwards is heard.
@@ -7,6 +9,7 @@
 #include "Clock.h"
 #include "SoundRig.h"
 #include "StreamOutput.h"
+#include "StreamShared.h"
 #include "ToneCuePlayer.h"
 
 #include <QTest>
@@ -109,29 +112,44 @@ void SoundFaultsTest::cleanup()
 void SoundFaultsTest::outageAndRecovery_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : {"killed", "frozen", "started late", "frozen before the first cue",
-                             "sink suspended", "sink removed"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<bool>("resting");
+    for (const char *name : {"killed", "frozen", "sink suspended", "sink removed"}) {
+        QTest::addRow("%s while playing", name) << QString::fromLatin1(name) << false;
+        QTest::addRow("%s while resting", name) << QString::fromLatin1(name) << true;
+    }
+    for (const char *name : {"started late", "frozen before the first cue"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
 }
 
 void SoundFaultsTest::outageAndRecovery()
 {
     QFETCH(QString, name);
+    QFETCH(bool, resting);
     const Fault f = fault(name);
     SoundLines lines;
     SystemClock clock;
     LoopWatch loop;
     // A roomy queue: a loaded machine must not cut the recorded alarm.
-    const auto open = audio::StreamOutput::factory({400, 500});
+    const auto roomy = audio::StreamOutput::factory({400, 500});
+    audio::StreamOutput *output = nullptr;
+    const auto open = [&](QString *error) {
+        auto o = roomy(error);
+        output = static_cast<audio::StreamOutput *>(o.get());
+        return o;
+    };
     auto cues = std::make_unique<ToneCuePlayer>(clock, open);
 
     if (f.beforeOpen) {
         f.breakIt();
         cues->ensureAudio();
     } else {
+        // A cue foreseen a while ahead keeps the stream playing.
+        if (!resting)
+            cues->expectCue(clock.nowMs() + 2000);
         cues->ensureAudio();
         QTRY_VERIFY_WITH_TIMEOUT(lines.back() == 0 && lines.lost() == 0, 1000);
-        QTest::qWait(500); // playing
+        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(output->shared().resting.load(), resting, 3000);
         f.breakIt();
     }
     keepAsking(*cues, clock, 1500);

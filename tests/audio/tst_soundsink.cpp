@@ -35,6 +35,7 @@ private slots:
     void lastSecondsAndAlarmReachTheDevice_data();
     void lastSecondsAndAlarmReachTheDevice();
     void openAndCloseWhilePlaying();
+    void unannouncedCuesWakeARestingStream();
 };
 
 void SoundSinkTest::init()
@@ -133,6 +134,43 @@ void SoundSinkTest::openAndCloseWhilePlaying()
     }
     QVERIFY(!audio::StreamOutput::abandonedThread());
     QVERIFY2(loop.worstBlockedMs() < 100, qPrintable(QString::number(loop.worstBlockedMs())));
+}
+
+// A stream with nothing foreseen rests; cues that come unannounced (a
+// reminder after a change of settings) wake it and are heard, each woken the
+// same way, so they keep their distance. Resting is no outage: nothing is
+// reported lost.
+void SoundSinkTest::unannouncedCuesWakeARestingStream()
+{
+    SoundLines lines;
+    Recorder recorder;
+    QVERIFY(recorder.started());
+    QVERIFY(recorder.waitLive());
+    SystemClock clock;
+    audio::StreamOutput *output = nullptr;
+    ToneCuePlayer cues(clock, [&output](QString *error) {
+        auto o = audio::StreamOutput::open(error);
+        output = static_cast<audio::StreamOutput *>(o.get());
+        return o;
+    });
+    cues.ensureAudio();
+    QVERIFY(output);
+    const double start = clock.nowMs();
+    for (int i = 0; i < 3; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(output->shared().resting.load(), 5000);
+        const double due = start + 4000.0 * (i + 1);
+        QTest::qWait(int(std::max(0.0, due - clock.nowMs())));
+        QVERIFY(output->shared().resting.load());
+        cues.playOtRemind(1, CueTime{due});
+    }
+    QTest::qWait(1000);
+    const auto heard = onsets(recorder.stop());
+    const QString said = describe(heard);
+    QVERIFY2(heard.size() == 3, qPrintable(said));
+    for (size_t i = 1; i < heard.size(); ++i)
+        QVERIFY2(std::fabs(heard[i].ms - heard[i - 1].ms - 4000) <= 10, qPrintable(said));
+    QCOMPARE(output->shared().wakes.load(), 3);
+    QCOMPARE(lines.lost(), 0);
 }
 
 QTEST_GUILESS_MAIN(SoundSinkTest)

@@ -4,6 +4,8 @@
 #include "FakeClock.h"
 
 #include <QString>
+
+#include <limits>
 #include <vector>
 
 namespace quelvaro::test {
@@ -18,6 +20,7 @@ public:
         int value = 0; // the second for a tick, the beeps for a reminder
         double atMs = 0;
         CueTime due;
+        int order = 0; // among cues and forecasts
     };
 
     explicit RecordingCues(const Clock &clock) : m_clock(clock) {}
@@ -25,15 +28,29 @@ public:
     void ensureAudio() override { ++ensureCalls; }
     void tickBeep(int sec, CueTime at) override
     {
-        cues.push_back({QStringLiteral("tick"), sec, m_clock.nowMs(), at});
+        cues.push_back({QStringLiteral("tick"), sec, m_clock.nowMs(), at, m_order++});
     }
     void playAlarm(CueTime at) override
     {
-        cues.push_back({QStringLiteral("alarm"), 0, m_clock.nowMs(), at});
+        cues.push_back({QStringLiteral("alarm"), 0, m_clock.nowMs(), at, m_order++});
     }
     void playOtRemind(int beeps, CueTime at) override
     {
-        cues.push_back({QStringLiteral("remind"), beeps, m_clock.nowMs(), at});
+        cues.push_back({QStringLiteral("remind"), beeps, m_clock.nowMs(), at, m_order++});
+    }
+
+    void expectCue(double dueMs) override
+    {
+        expected.push_back({m_clock.nowMs(), dueMs, m_order++});
+    }
+    // The forecast in force just before the given cue was asked for.
+    double foreseenBefore(const Cue &cue) const
+    {
+        double due = std::numeric_limits<double>::infinity();
+        for (const auto &e : expected)
+            if (e.order < cue.order)
+                due = e.dueMs;
+        return due;
     }
 
     int count(const QString &kind) const
@@ -44,11 +61,21 @@ public:
         return n;
     }
 
+    // What the engine foresaw, when: the next cue's due time (infinity: none).
+    struct Expected
+    {
+        double atMs = 0;
+        double dueMs = 0;
+        int order = 0;
+    };
+
     std::vector<Cue> cues;
+    std::vector<Expected> expected;
     int ensureCalls = 0;
 
 private:
     const Clock &m_clock;
+    int m_order = 0;
 };
 
 } // namespace quelvaro::test

@@ -41,6 +41,7 @@ public:
     }
     void wake() override { ++wakes; }
     void schedule(const TimedCue &cue) override { timeline.add(cue); }
+    void expectCue(double) override {}
 
     // Renders `seconds` more and returns them.
     std::vector<float> render(double seconds, int block = 441)
@@ -64,9 +65,11 @@ public:
     double nowMs() const override { return now; }
     void wake() override { ++wakes; }
     void schedule(const TimedCue &cue) override { cues.push_back(cue); }
+    void expectCue(double dueMs) override { expected.push_back(dueMs); }
 
     double now = 0;
     int wakes = 0;
+    std::vector<double> expected;
     std::vector<TimedCue> cues;
 };
 

@@ -137,6 +137,9 @@ private slots:
     void resumeInOvertimeWaitsForTheNextMultiple();
     void overtimeSwitchedOffAndOnAgain_data();
     void overtimeSwitchedOffAndOnAgain();
+    void everyCueIsForeseen_data();
+    void everyCueIsForeseen();
+    void forecastFollowsTheUser();
 };
 
 void CountdownTest::situations_data()
@@ -789,6 +792,88 @@ void CountdownTest::overtimeSwitchedOffAndOnAgain()
     rig.clock.advance(300);
     QCOMPARE(rig.cues.count("remind"), before + 1);
     QCOMPARE(rig.cues.cues.back().atMs - zero, nextAt * 1000.0);
+}
+
+// The output rests while no cue is near and wakes ahead of the one the
+// engine foresees: every cue a run sounds must have been foreseen, at its
+// exact due time, before it was asked for; and once nothing more will sound
+// without the user, nothing is foreseen.
+void CountdownTest::everyCueIsForeseen_data()
+{
+    QTest::addColumn<int>("totalSec");
+    QTest::addColumn<int>("beepLast");
+    QTest::addColumn<bool>("overtime");
+    QTest::addColumn<bool>("remind");
+    QTest::addColumn<int>("every");
+    QTest::addColumn<int>("cues");
+    QTest::newRow("defaults: ticks, alarm, reminders") << 10 << 10 << true << true << 10 << 12;
+    QTest::newRow("long count, twenty ticks") << 600 << 20 << true << true << 10 << 23;
+    QTest::newRow("ticks off, a reminder every second") << 3 << 0 << true << true << 1 << 26;
+    QTest::newRow("zone longer than the count") << 3 << 20 << true << false << 10 << 3;
+    QTest::newRow("classic stop") << 5 << 3 << false << true << 10 << 4;
+}
+
+void CountdownTest::everyCueIsForeseen()
+{
+    QFETCH(int, totalSec);
+    QFETCH(int, beepLast);
+    QFETCH(bool, overtime);
+    QFETCH(bool, remind);
+    QFETCH(int, every);
+    QFETCH(int, cues);
+    Rig rig(totalSec, overtime);
+    rig.prefs.setBeepLast(beepLast);
+    rig.prefs.setOtRemind(remind);
+    rig.prefs.setOtRemindEvery(every);
+    rig.cd.start();
+    rig.clock.advance(totalSec * 1000.0 + 25500);
+    QCOMPARE(int(rig.cues.cues.size()), cues);
+    for (const auto &cue : rig.cues.cues)
+        QVERIFY2(
+            rig.cues.foreseenBefore(cue) == cue.due.dueMs,
+            qPrintable(QStringLiteral("%1:%2 due at %3 ms, foreseen at %4 ms")
+                           .arg(cue.kind)
+                           .arg(cue.value)
+                           .arg(cue.due.dueMs - rig.cues.expected.front().atMs)
+                           .arg(rig.cues.foreseenBefore(cue) - rig.cues.expected.front().atMs)));
+    const double last = rig.cues.expected.back().dueMs;
+    const double zero = rig.cd.endTime();
+    if (overtime && remind)
+        QCOMPARE(last, zero + 1000.0 * every * (std::floor(25.5 / every) + 1));
+    else
+        QVERIFY(std::isinf(last));
+}
+
+// What is foreseen follows what the user does at once: nothing while paused
+// or reset, the second on the face when ticks are switched on inside their
+// zone, the next multiple when the interval changes in overtime.
+void CountdownTest::forecastFollowsTheUser()
+{
+    Rig rig(30);
+    rig.prefs.setBeepLast(0);
+    const double t0 = rig.clock.nowMs();
+    auto foreseen = [&rig, t0] { return rig.cues.expected.back().dueMs - t0; };
+    rig.cd.start();
+    QCOMPARE(foreseen(), 30000.0); // the alarm
+    rig.clock.advance(22000);
+    rig.prefs.setBeepLast(10); // 00:08 on the face: it ticks at the next firing
+    QCOMPARE(foreseen(), 22200.0);
+    rig.clock.advance(200);
+    QCOMPARE(foreseen(), 22600.0); // 00:07 from 7.5 s left
+    rig.cd.pause();
+    QVERIFY(std::isinf(rig.cues.expected.back().dueMs));
+    rig.cd.start();
+    QCOMPARE(foreseen(), 22600.0);
+    rig.cd.reset();
+    QVERIFY(std::isinf(rig.cues.expected.back().dueMs));
+    rig.cd.start();
+    rig.clock.advance(30000 + 25000);
+    const double zero = rig.cd.endTime() - t0;
+    QCOMPARE(foreseen(), zero + 30000.0);
+    rig.prefs.setOtRemindEvery(7); // mark 3 passed: the next at 28 s
+    QCOMPARE(foreseen(), zero + 28000.0);
+    rig.prefs.setOtRemind(false);
+    QVERIFY(std::isinf(rig.cues.expected.back().dueMs));
 }
 
 QTEST_GUILESS_MAIN(CountdownTest)

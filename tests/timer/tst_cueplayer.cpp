@@ -59,6 +59,7 @@ private slots:
     void noOutputUntilFirstNeeded();
     void everyCueWakesTheOutput();
     void cuesAreDueOnTheOutputClock();
+    void foreseenCuesReachTheOutputOnItsClock();
     void noAudioLayerIsReportedOnceAndRetried();
     void countdownGoesOnWithoutSound();
 };
@@ -123,6 +124,27 @@ void CuePlayerTest::cuesAreDueOnTheOutputClock()
     const double alarmAt[] = {0, 0.22, 0.45, 0.67, 0.9, 1.12};
     for (size_t i = 0; i < 6; ++i)
         QCOMPARE(cues[4].tones[i].start, alarmAt[i]);
+}
+
+// What the engine foresees reaches the output on its own clock, once per
+// change; it opens no output by itself, and a new output hears it at once.
+void CuePlayerTest::foreseenCuesReachTheOutputOnItsClock()
+{
+    Rig rig;
+    const double engineNow = rig.clock.nowMs();
+    rig.player.expectCue(engineNow + 4000);
+    QCOMPARE(rig.opens, 0);
+    rig.player.ensureAudio();
+    QCOMPARE(rig.out->expected, std::vector<double>{4000.0 + rig.out->now});
+    rig.out->now = 12'500;
+    rig.player.expectCue(engineNow + 4000);
+    rig.player.ensureAudio();
+    QCOMPARE(rig.out->expected.size(), size_t(1)); // unchanged: not told again
+    rig.player.expectCue(engineNow + 600);
+    rig.player.expectCue(std::numeric_limits<double>::infinity());
+    QCOMPARE(rig.out->expected.size(), size_t(3));
+    QCOMPARE(rig.out->expected[1], 13'100.0);
+    QVERIFY(std::isinf(rig.out->expected[2]) && rig.out->expected[2] > 0);
 }
 
 void CuePlayerTest::noAudioLayerIsReportedOnceAndRetried()

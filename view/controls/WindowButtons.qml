@@ -34,7 +34,7 @@ Item {
             hoverGlyphColor: Theme.ink
             hoverFill: Theme.chromeHover
             pressScale: 1
-            focusPolicy: Qt.NoFocus
+            focusable: false
             tip: "Minimize"
             onClicked: chrome.actions.minimizeWindow()
         }
@@ -49,7 +49,7 @@ Item {
             hoverGlyphColor: Theme.onDanger
             hoverFill: Theme.danger
             pressScale: 1
-            focusPolicy: Qt.NoFocus
+            focusable: false
             tip: "Tutup"
             onClicked: chrome.actions.closeWindow()
         }

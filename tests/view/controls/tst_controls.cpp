@@ -6,8 +6,11 @@
 #include "controls/KeyboardShortcuts.h"
 #include "window/WindowActions.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -45,6 +48,10 @@ private slots:
     void moveButtonActsOnAnyPress_data();
     void moveButtonActsOnAnyPress();
     void windowButtons();
+    void dockButtonsFromTheKeyboard();
+    void pressDraggedOffIsNoClick();
+    void buttonsCarryTheirNamesForAssistiveTools_data();
+    void buttonsCarryTheirNamesForAssistiveTools();
     void pinFlipsSticky();
     void settingsButtonOpensTheSheet();
     void narrowWindowOverhang();
@@ -413,6 +420,82 @@ void ControlsTest::windowButtons()
     auto *glyph = close->findChild<QQuickItem *>(QStringLiteral("glyph"));
     QTRY_COMPARE(glyph->property("color").value<QColor>(), QColor(Qt::white));
     QCOMPARE(close->property("tip").toString(), QStringLiteral("Tutup"));
+}
+
+void ControlsTest::dockButtonsFromTheKeyboard()
+{
+    Countdown *cd = m_rig.countdown();
+    hover();
+    // Tab reaches the dock's buttons (not the window buttons) and rings them.
+    QQuickItem *start = item("btnStart");
+    for (int i = 0; i < 8 && !start->hasActiveFocus(); ++i) {
+        QTest::keyClick(m_rig.window(), Qt::Key_Tab);
+        QQuickItem *focused = m_rig.window()->activeFocusItem();
+        QVERIFY(focused != item("btnMin") && focused != item("btnClose"));
+    }
+    QVERIFY(start->hasActiveFocus());
+    QVERIFY(start->property("visualFocus").toBool());
+    auto *background = start->property("background").value<QQuickItem *>();
+    QCOMPARE(background->property("border").value<QObject *>()->property("width").toReal(), 1.0);
+
+    // Return and Enter click it; Space stays the view's shortcut, once.
+    QTest::keyClick(m_rig.window(), Qt::Key_Return);
+    QVERIFY(cd->running());
+    QTest::keyClick(m_rig.window(), Qt::Key_Enter);
+    QVERIFY(!cd->running());
+    QTest::keyClick(m_rig.window(), Qt::Key_Space);
+    QVERIFY(cd->running());
+
+    // A click moves the focus without a ring.
+    QTest::mouseClick(m_rig.window(), Qt::LeftButton, {}, centre("btnReset"));
+    QVERIFY(cd->idle());
+    QVERIFY(item("btnReset")->hasActiveFocus());
+    QVERIFY(!item("btnReset")->property("visualFocus").toBool());
+    QVERIFY(!start->property("visualFocus").toBool());
+}
+
+void ControlsTest::pressDraggedOffIsNoClick()
+{
+    Countdown *cd = m_rig.countdown();
+    hover();
+    QQuickItem *start = item("btnStart");
+    QTest::mousePress(m_rig.window(), Qt::LeftButton, {}, centre("btnStart"));
+    QVERIFY(start->property("pressed").toBool());
+    const QPoint off = centre("btnStart") + QPoint(0, -40);
+    QTest::mouseMove(m_rig.window(), off);
+    QTRY_VERIFY(!start->property("pressed").toBool());
+    QTest::mouseRelease(m_rig.window(), Qt::LeftButton, {}, off);
+    QVERIFY(!cd->running());
+    // Nor does the secondary button click.
+    QTest::mouseClick(m_rig.window(), Qt::RightButton, {}, centre("btnStart"));
+    QVERIFY(!cd->running());
+    QCOMPARE(m_requests->count(), 0);
+}
+
+void ControlsTest::buttonsCarryTheirNamesForAssistiveTools_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("focusable");
+    QTest::newRow("start") << QByteArray("btnStart") << "Start" << true;
+    QTest::newRow("move") << QByteArray("btnMove") << "Geser jendela (tahan & seret)" << true;
+    QTest::newRow("close") << QByteArray("btnClose") << "Tutup" << false;
+}
+
+void ControlsTest::buttonsCarryTheirNamesForAssistiveTools()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QString, name);
+    QFETCH(bool, focusable);
+    // Read from what the view declares: switching the platform's
+    // accessibility on would outlive this test.
+    QQuickItem *it = item(button.constData());
+    const auto attached = [it](const char *property) {
+        return QQmlProperty(it, QLatin1String(property), qmlContext(it)).read();
+    };
+    QCOMPARE(attached("Accessible.role").toInt(), int(QAccessible::Button));
+    QCOMPARE(attached("Accessible.name").toString(), name);
+    QCOMPARE(attached("Accessible.focusable").toBool(), focusable);
 }
 
 void ControlsTest::pinFlipsSticky()

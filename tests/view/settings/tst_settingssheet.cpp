@@ -684,6 +684,8 @@ void SettingsSheetTest::tabOrderFollowsReadingOrder()
     QTest::mouseMove(m_rig.window(), QPoint(200, 500));
     QTRY_VERIFY(item("dock")->isEnabled());
     click("btnSettings");
+    // Clicked early, the sheet shows once it is built, and takes the focus then.
+    QTRY_VERIFY(item("settings") && item("settings")->isVisible());
     QStringList expected{QStringLiteral("btnDoneTop"), QStringLiteral("tab-durasi"),
                          QStringLiteral("tab-tampilan"), QStringLiteral("inMinInput"),
                          QStringLiteral("inSecInput")};
