@@ -127,13 +127,16 @@ void WindowHost::offerOperations()
     });
 }
 
+QString WindowHost::notAllowed(const QString &operation) const
+{
+    return QStringLiteral("window.%1 not allowed for window \"%2\"").arg(operation, m_label);
+}
+
 QFuture<QVariant> WindowHost::request(const QString &operation, const QVariantList &args)
 {
     Pending pending;
     if (!m_allowed.allows(operation)) {
-        const QString text =
-            QStringLiteral("window.%1 not allowed for window \"%2\"").arg(operation, m_label);
-        pending.run = [text]() -> QVariant { throw WindowOpError(text); };
+        pending.run = [text = notAllowed(operation)]() -> QVariant { throw WindowOpError(text); };
     } else if (auto handler = m_offered.constFind(operation); handler == m_offered.constEnd()) {
         const QString text = QStringLiteral("window.%1 not found").arg(operation);
         pending.run = [text]() -> QVariant { throw WindowOpError(text); };
@@ -180,6 +183,19 @@ QFuture<void> WindowHost::requestVoid(const QString &operation, const QVariantLi
 QFuture<void> WindowHost::setTopmost(bool on)
 {
     return requestVoid(QStringLiteral("setTopmost"), {on});
+}
+
+bool WindowHost::setTopmostNow(bool on)
+{
+    // Nothing waiting means nothing asked earlier is still to come, so doing
+    // it now keeps the order of requests.
+    if (!m_queue.empty())
+        return false;
+    const QString operation = QStringLiteral("setTopmost");
+    if (!m_allowed.allows(operation))
+        throw WindowOpError(notAllowed(operation));
+    m_ops->setTopmost(on);
+    return true;
 }
 QFuture<void> WindowHost::beginMove()
 {

@@ -44,6 +44,11 @@ public:
     QFuture<QVariant> request(const QString &operation, const QVariantList &args = {});
 
     QFuture<void> setTopmost(bool on);
+    // The same, carried out at once and without a future when no request
+    // is waiting, so that renewing it on a timer allocates nothing. Returns
+    // false, having done nothing, while requests are queued: the caller then
+    // asks in turn with setTopmost(). A failure throws WindowOpError.
+    bool setTopmostNow(bool on);
     QFuture<void> beginMove();
     QFuture<void> beginResize(ResizeEdge edge);
     QFuture<void> beginResize(const QString &edge);
@@ -69,6 +74,7 @@ private:
     };
 
     void offerOperations();
+    QString notAllowed(const QString &operation) const;
     void drainOne();
     QFuture<void> requestVoid(const QString &operation, const QVariantList &args = {});
 

@@ -3,6 +3,8 @@
 #include "WindowHost.h"
 #include "window/WinCall.h"
 
+#include <exception>
+
 namespace quelvaro {
 
 StickyMode::StickyMode(WindowHost *host, QObject *parent)
@@ -23,9 +25,18 @@ void StickyMode::apply(bool sticky)
         m_reassert.start();
 }
 
-QFuture<void> StickyMode::renew()
+void StickyMode::renew()
 {
-    return winCall(m_host, this, [](WindowHost &h) { return h.setTopmost(true); });
+    if (m_host) {
+        try {
+            if (m_host->setTopmostNow(true))
+                return;
+        } catch (const std::exception &e) {
+            reportWindowOpFailure(QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    winCall(m_host, this, [](WindowHost &h) { return h.setTopmost(true); });
 }
 
 } // namespace quelvaro

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFuture>
 #include <QObject>
 #include <QTimer>
 
@@ -26,9 +25,10 @@ public:
     // the host answers in order, so no renewal asked before can win.
     void apply(bool sticky);
 
-    // One renewal: topmost again, above anything made topmost since. The
-    // answer is ready once the host has carried it out (or failed).
-    QFuture<void> renew();
+    // One renewal: topmost again, above anything made topmost since.
+    // Carried out at once when no other request is waiting (no allocation,
+    // nothing to wait for), else queued behind them.
+    void renew();
 
     // The renewal timer; running exactly while the mode is on.
     const QTimer &stickyReassert() const { return m_reassert; }

@@ -59,6 +59,7 @@ private slots:
     void oneRenewalTimerWhileOn();
     void pinClickedTwice();
     void switchingOffEndsTheRenewals();
+    void renewalKeepsTheOrderOfRequests();
     void renewalsGoOnMinimizedAndWithTheSheetOpen();
     void failedRenewalChangesNothing();
     void withoutHost();
@@ -308,6 +309,26 @@ void WindowSequencesTest::switchingOffEndsTheRenewals()
              QStringList({"setTopmost(true)", "setTopmost(true)", "setTopmost(false)"}));
     QVERIFY(!m_ops->topmost);
     QCOMPARE(activeTimers(sticky), 0);
+}
+
+void WindowSequencesTest::renewalKeepsTheOrderOfRequests()
+{
+    auto overlay = makeOverlay();
+    overlay->startUp();
+    QVERIFY(settle());
+    takeCalls();
+    StickyMode &sticky = overlay->window()->sticky();
+
+    // Nothing waiting: carried out at once.
+    sticky.renew();
+    QCOMPARE(takeCalls(), QStringList({"setTopmost(true)"}));
+
+    // Requests waiting: in turn behind them, never before.
+    overlay->window()->minimizeWindow();
+    sticky.renew();
+    QVERIFY(takeCalls().isEmpty());
+    QVERIFY(settle());
+    QCOMPARE(takeCalls(), QStringList({"minimizeWindow", "setTopmost(true)"}));
 }
 
 void WindowSequencesTest::renewalsGoOnMinimizedAndWithTheSheetOpen()
