@@ -12,7 +12,7 @@ namespace quelvaro::x11 {
 
 namespace {
 
-// From the window manager specification (EWMH).
+// From the Extended Window Manager Hints (EWMH).
 constexpr uint32_t NetWmStateRemove = 0;
 constexpr uint32_t NetWmStateAdd = 1;
 constexpr uint32_t SourcePager = 2; // a request the window manager carries out as asked
