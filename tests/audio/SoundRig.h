@@ -14,8 +14,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <pthread.h>
 #include <sched.h>
 #include <thread>
@@ -208,6 +210,26 @@ inline QString describe(const std::vector<Heard> &heard)
     for (const auto &h : heard)
         out << QStringLiteral("%1 Hz @ %2 ms").arg(h.freq).arg(h.ms);
     return out.join(QStringLiteral(", "));
+}
+
+// The last seconds of a count as heard: one 784 Hz tick and three 1047 Hz
+// ticks a second apart, then the alarm's six tones on their schedule, the
+// first 1.4 s after the last tick, on the end instant. The ticks are placed
+// to within `tickSlackMs`, the alarm's own spacing to 1.5 ms. Returns what
+// was heard when it differs, else nothing.
+inline QString lastSecondsMismatch(const std::vector<Heard> &heard, double tickSlackMs)
+{
+    static constexpr double Expected[] = {784, 1047, 1047, 1047, 880, 660, 880, 660, 880, 660};
+    static constexpr double AlarmAt[] = {0, 220, 450, 670, 900, 1120};
+    bool right = heard.size() == std::size(Expected);
+    for (size_t i = 0; right && i < std::size(Expected); ++i)
+        right = heard[i].freq == Expected[i];
+    for (size_t i = 1; right && i < 4; ++i)
+        right = std::fabs(heard[i].ms - heard[i - 1].ms - 1000) <= tickSlackMs;
+    right = right && std::fabs(heard[4].ms - heard[3].ms - 1400) <= tickSlackMs;
+    for (size_t i = 0; right && i < std::size(AlarmAt); ++i)
+        right = std::fabs(heard[4 + i].ms - heard[4].ms - AlarmAt[i]) <= 1.5;
+    return right ? QString() : describe(heard);
 }
 
 // Counts the sound diagnostics while it lives; they come from any thread.

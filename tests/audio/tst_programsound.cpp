@@ -105,19 +105,9 @@ void ProgramSoundTest::init()
 void ProgramSoundTest::countFromAColdStart()
 {
     const auto heard = hearCount("totalSec=5\n", 5000 + 1800);
-    const QString said = describe(heard);
-    const std::vector<double> expected = {784, 1047, 1047, 1047, 880, 660, 880, 660, 880, 660};
-    QVERIFY2(heard.size() == expected.size(), qPrintable(said));
-    for (size_t i = 0; i < expected.size(); ++i)
-        QVERIFY2(heard[i].freq == expected[i], qPrintable(said));
-    // A second apart, to within 10 ms, from the very first tick; the alarm
-    // 1.4 s after the last tick, on the end instant.
-    for (size_t i = 1; i < 4; ++i)
-        QVERIFY2(std::fabs(heard[i].ms - heard[i - 1].ms - 1000) <= 10, qPrintable(said));
-    QVERIFY2(std::fabs(heard[4].ms - heard[3].ms - 1400) <= 10, qPrintable(said));
-    const double alarmAt[] = {0, 220, 450, 670, 900, 1120};
-    for (size_t i = 0; i < 6; ++i)
-        QVERIFY2(std::fabs(heard[4 + i].ms - heard[4].ms - alarmAt[i]) <= 1.5, qPrintable(said));
+    // A second apart, to within 10 ms, from the very first tick.
+    const QString wrong = lastSecondsMismatch(heard, 10);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 // An 8 s count ticking its last three seconds, then a one-beep reminder 5 s

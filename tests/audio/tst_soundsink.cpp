@@ -93,24 +93,13 @@ void SoundSinkTest::lastSecondsAndAlarmReachTheDevice()
     const std::vector<float> samples = recorder.stop();
     QVERIFY2(samples.size() > size_t(4 * RecordRate), qPrintable(QString::number(samples.size())));
 
-    const auto heard = onsets(samples);
-    const QString said = describe(heard);
-    const std::vector<double> expected = {784, 1047, 1047, 1047, 880, 660, 880, 660, 880, 660};
-    QVERIFY2(heard.size() == expected.size(), qPrintable(said));
-    for (size_t i = 0; i < expected.size(); ++i)
-        QVERIFY2(heard[i].freq == expected[i], qPrintable(said));
-
     // Ticks a second apart, the alarm 1.4 s after the last, on the end
     // instant: each is placed at its own frame, whatever the ticker's jitter
     // and however the stream's pulls fall. The recording counts whole ms and
-    // the wall clock the engine runs on today reads whole ms.
-    for (size_t i = 1; i < 4; ++i)
-        QVERIFY2(std::fabs(heard[i].ms - heard[i - 1].ms - 1000) <= 3, qPrintable(said));
-    QVERIFY2(std::fabs(heard[4].ms - heard[3].ms - 1400) <= 3, qPrintable(said));
-    // Inside the alarm the spacing is the schedule's, to the millisecond.
-    const double alarmAt[] = {0, 220, 450, 670, 900, 1120};
-    for (size_t i = 0; i < 6; ++i)
-        QVERIFY2(std::fabs(heard[4 + i].ms - heard[4].ms - alarmAt[i]) <= 1.5, qPrintable(said));
+    // the wall clock the engine runs on today reads whole ms. Inside the
+    // alarm the spacing is the schedule's, to the millisecond.
+    const QString wrong = lastSecondsMismatch(onsets(samples), 3);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // Scaled as scheduled: the peak gain is 0.5.
     QVERIFY(peak(samples, 0, samples.size()) > 0.4);
     QVERIFY(peak(samples, 0, samples.size()) <= 0.51);
