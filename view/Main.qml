@@ -84,6 +84,8 @@ Item {
                     shadows: app.face.timeShadows
                     // Linear; stepped in C++ so it wakes only when the drawn colour moves.
                     colorTransitionMs: app.face.transitions ? Theme.digitColorMs : 0
+                    // The pulse fades the digits and their shadows as one.
+                    flat: overtimePulse.running
                 }
             }
         }
@@ -111,28 +113,30 @@ Item {
         }
     }
 
-    SequentialAnimation {
+    // The overtime pulse. Where the system composes window opacity and
+    // nothing lies over the digits, they pulse in a layer window of their
+    // own and the scene is not drawn again for it; otherwise the scene draws
+    // them at the pulse's level.
+    Pulse {
         id: overtimePulse
         running: app.face.pulsing
-        loops: Animation.Infinite
-        NumberAnimation {
-            target: time
-            property: "opacity"
-            from: 1
-            to: 0.4
-            duration: Theme.pulseHalfMs
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: Theme.easeInOut
-        }
-        NumberAnimation {
-            target: time
-            property: "opacity"
-            from: 0.4
-            to: 1
-            duration: Theme.pulseHalfMs
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: Theme.easeInOut
-        }
+        halfPeriodMs: Theme.pulseHalfMs
+        low: 0.4
+        curve: Theme.easeInOut
+    }
+    PulseLayer {
+        id: pulseLayer
+        objectName: "pulseLayer"
+        source: time
+        pulse: overtimePulse
+        clear: !app.hovered && !app.overlay.settingsOpen && blinkLayer.opacity === 1
+               && time.scale === 1
+    }
+    Binding {
+        target: time
+        property: "opacity"
+        when: overtimePulse.running
+        value: pulseLayer.sceneLevel
     }
 
     FirstFrame {

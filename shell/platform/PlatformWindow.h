@@ -35,4 +35,9 @@ public:
 
 std::unique_ptr<PlatformWindow> createPlatformWindow(QWindow &window);
 
+// Whether the system itself blends translucent top-level windows over what
+// lies under them, window opacity included, so a window's opacity can change
+// without its content being drawn again.
+bool windowOpacityComposited();
+
 } // namespace quelvaro

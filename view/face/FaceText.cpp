@@ -171,6 +171,54 @@ void FaceText::setTabular(bool tabular)
     emit layoutChanged();
 }
 
+void FaceText::setFlat(bool flat)
+{
+    if (flat == m_flat)
+        return;
+    m_flat = flat;
+    update();
+    emit flatChanged();
+}
+
+QImage FaceText::layerImage() const
+{
+    if (m_layerDirty)
+        compose();
+    return m_layerImage;
+}
+
+void FaceText::compose() const
+{
+    m_layerDirty = false;
+    if (m_shadowImage.isNull() || m_glyphImage.isNull()) {
+        m_layerImage = QImage();
+        return;
+    }
+    m_layerImage = m_shadowImage.copy();
+    {
+        QPainter p(&m_layerImage);
+        p.drawImage(0, 0, m_glyphImage);
+    }
+    m_layerImage.setDevicePixelRatio(m_dpr);
+}
+
+QRectF FaceText::nodeRect() const
+{
+    // The images lie on whole device pixels of the window.
+    const QPointF scenePos = parentItem() ? parentItem()->mapToScene(position()) : position();
+    const QPointF device = (scenePos + m_imageRect.topLeft()) * m_dpr;
+    const QPointF origin =
+        QPointF(std::round(device.x()), std::round(device.y())) / m_dpr - scenePos;
+    return QRectF(origin, QSizeF(m_mask.size()) / m_dpr);
+}
+
+QPoint FaceText::layerOrigin() const
+{
+    const QPointF scenePos = parentItem() ? parentItem()->mapToScene(position()) : position();
+    const QPointF device = (scenePos + m_imageRect.topLeft()) * m_dpr;
+    return QPoint(int(std::round(device.x())), int(std::round(device.y())));
+}
+
 void FaceText::invalidateShape()
 {
     m_shapeDirty = true;
@@ -199,9 +247,11 @@ void FaceText::itemChange(ItemChange change, const ItemChangeData &value)
 void FaceText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     // The images are placed on whole device pixels from the item's position.
-    if (newGeometry.topLeft() != oldGeometry.topLeft())
-        update();
     QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.topLeft() != oldGeometry.topLeft()) {
+        update();
+        emit layerChanged();
+    }
 }
 
 void FaceText::updatePolish()
@@ -212,6 +262,10 @@ void FaceText::updatePolish()
         rasterise();
     if (m_colourDirty)
         recolour();
+    if (m_shadowImageNew || m_glyphImageNew) {
+        m_layerDirty = true;
+        emit layerChanged();
+    }
 }
 
 void FaceText::rasterise()
@@ -389,6 +443,18 @@ QSGNode *FaceText::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
             root->appendChildNode(n);
         m_shadowImageNew = m_glyphImageNew = true;
     }
+    // Flat, the shadow node shows the glyphs over the shadows and the glyph
+    // node shows nothing.
+    if (m_flat != m_flatNode) {
+        m_flatNode = m_flat;
+        m_shadowImageNew = m_glyphImageNew = true;
+    }
+    if (m_flat && (m_shadowImageNew || m_glyphImageNew)) {
+        std::unique_ptr<QSGTexture> t(win->createTextureFromImage(layerImage()));
+        root->shadow->setTexture(t.get());
+        root->shadowTexture = std::move(t);
+        m_shadowImageNew = m_glyphImageNew = false;
+    }
     if (m_shadowImageNew) {
         std::unique_ptr<QSGTexture> t(win->createTextureFromImage(m_shadowImage));
         root->shadow->setTexture(t.get());
@@ -405,15 +471,11 @@ QSGNode *FaceText::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     // every frame is a plain copy, never a resampling.
     m_unscaledNode = scale() == 1;
     const QSGTexture::Filtering filter = m_unscaledNode ? QSGTexture::Nearest : QSGTexture::Linear;
-    const QPointF scenePos = parentItem() ? parentItem()->mapToScene(position()) : position();
-    const QPointF device = (scenePos + m_imageRect.topLeft()) * m_dpr;
-    const QPointF origin =
-        QPointF(std::round(device.x()), std::round(device.y())) / m_dpr - scenePos;
-    const QRectF rect(origin, QSizeF(m_mask.size()) / m_dpr);
-    for (QSGImageNode *n : {root->shadow, root->glyphs}) {
-        n->setFiltering(filter);
-        n->setRect(rect);
-    }
+    const QRectF rect = nodeRect();
+    root->shadow->setFiltering(filter);
+    root->shadow->setRect(rect);
+    root->glyphs->setFiltering(filter);
+    root->glyphs->setRect(m_flat ? QRectF() : rect);
     return root;
 }
 

@@ -34,6 +34,9 @@ class FaceText : public QQuickItem
     Q_PROPERTY(
         qreal letterSpacing READ letterSpacing WRITE setLetterSpacing NOTIFY layoutChanged FINAL)
     Q_PROPERTY(bool tabular READ tabular WRITE setTabular NOTIFY layoutChanged FINAL)
+    // Drawn as one image, the glyphs over their shadows, so that an opacity
+    // fades the text as one layer (the overtime pulse).
+    Q_PROPERTY(bool flat READ flat WRITE setFlat NOTIFY flatChanged FINAL)
     // How many times the shadows were rasterised and blurred; for tests and benchmarks.
     Q_PROPERTY(int blurCount READ blurCount NOTIFY blurCountChanged FINAL)
 
@@ -67,6 +70,14 @@ public:
     bool tabular() const { return m_tabular; }
     void setTabular(bool tabular);
     int blurCount() const { return m_blurCount; }
+    bool flat() const { return m_flat; }
+    void setFlat(bool flat);
+
+    // The text as one premultiplied image, the glyphs over their shadows, in
+    // the window's device pixels (its ratio set), and where the scene puts
+    // its top left in the window. Null before the first polish.
+    QImage layerImage() const;
+    QPoint layerOrigin() const;
 
 signals:
     void textChanged();
@@ -76,6 +87,9 @@ signals:
     void shadowsChanged();
     void layoutChanged();
     void blurCountChanged();
+    void flatChanged();
+    // The layer image or its place changed; after the polish that made it.
+    void layerChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -91,6 +105,8 @@ private:
     void redraw(int x0, int x1);
     qreal glyphOverhang() const;
     void recolour();
+    void compose() const;
+    QRectF nodeRect() const;
 
     QString m_text;
     qreal m_fontSize = 64;
@@ -120,6 +136,11 @@ private:
     QRectF m_imageRect;            // where both images lie, in item coordinates
     int m_blurCount = 0;
     bool m_unscaledNode = true;
+    bool m_flat = false;
+    bool m_flatNode = false;
+    // The glyphs over the shadows, made when first asked after a change.
+    mutable QImage m_layerImage;
+    mutable bool m_layerDirty = true;
 };
 
 } // namespace quelvaro

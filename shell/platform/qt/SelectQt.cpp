@@ -1,4 +1,5 @@
 #include "platform/qt/QtPlatformWindow.h"
+#include "platform/qt/X11Stacking.h"
 
 namespace quelvaro {
 
@@ -6,6 +7,13 @@ namespace quelvaro {
 std::unique_ptr<PlatformWindow> createPlatformWindow(QWindow &window)
 {
     return std::make_unique<QtPlatformWindow>(window);
+}
+
+bool windowOpacityComposited()
+{
+    // Elsewhere than on X11 with a compositing manager, window opacity is
+    // not known to be blended.
+    return x11::compositorRunning();
 }
 
 } // namespace quelvaro

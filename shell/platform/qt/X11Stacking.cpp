@@ -90,4 +90,22 @@ bool requestAbove(const QWindow &window, bool on)
     return true;
 }
 
+bool compositorRunning()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t *connection = x11->connection();
+    // The manager of screen 0 owns this selection while it runs (EWMH); an
+    // X display with several screens is not met in practice any more.
+    const xcb_atom_t selection = intern(connection, "_NET_WM_CM_S0");
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
+}
+
 } // namespace quelvaro::x11

@@ -12,4 +12,8 @@ namespace quelvaro::x11 {
 // on the screen.
 bool requestAbove(const QWindow &window, bool on);
 
+// Whether a compositing manager runs on the program's X screen; false when
+// the program does not run on X11. One round trip to the server.
+bool compositorRunning();
+
 } // namespace quelvaro::x11

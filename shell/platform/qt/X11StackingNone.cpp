@@ -8,4 +8,9 @@ bool requestAbove(const QWindow &, bool)
     return false;
 }
 
+bool compositorRunning()
+{
+    return false;
+}
+
 } // namespace quelvaro::x11

@@ -128,4 +128,10 @@ std::unique_ptr<PlatformWindow> createPlatformWindow(QWindow &window)
     return std::make_unique<WinPlatformWindow>(window);
 }
 
+bool windowOpacityComposited()
+{
+    // The desktop window manager composes every window since Windows 8.
+    return true;
+}
+
 } // namespace quelvaro
