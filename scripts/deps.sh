@@ -13,6 +13,8 @@ QUELVARO_BUILD_PACKAGES=(
 
 QUELVARO_TEST_PACKAGES=(
     xvfb xauth openbox xdotool wmctrl x11-utils
+    # a compositing manager: the pulse in its own window, composed
+    xcompmgr
     pulseaudio pulseaudio-utils
     libbenchmark-dev
     libfaketime

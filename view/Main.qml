@@ -85,7 +85,7 @@ Item {
                     // Linear; stepped in C++ so it wakes only when the drawn colour moves.
                     colorTransitionMs: app.face.transitions ? Theme.digitColorMs : 0
                     // The pulse fades the digits and their shadows as one.
-                    flat: overtimePulse.running
+                    flat: app.face.pulse.running
                 }
             }
         }
@@ -117,25 +117,19 @@ Item {
     // nothing lies over the digits, they pulse in a layer window of their
     // own and the scene is not drawn again for it; otherwise the scene draws
     // them at the pulse's level.
-    Pulse {
-        id: overtimePulse
-        running: app.face.pulsing
-        halfPeriodMs: Theme.pulseHalfMs
-        low: 0.4
-        curve: Theme.easeInOut
-    }
     PulseLayer {
         id: pulseLayer
         objectName: "pulseLayer"
         source: time
-        pulse: overtimePulse
+        over: watermark
+        pulse: app.face.pulse
         clear: !app.hovered && !app.overlay.settingsOpen && blinkLayer.opacity === 1
                && time.scale === 1
     }
     Binding {
         target: time
         property: "opacity"
-        when: overtimePulse.running
+        when: app.face.pulse.running
         value: pulseLayer.sceneLevel
     }
 

@@ -19,7 +19,7 @@ Overlay::Overlay(const Parts &parts, QObject *parent)
     m_countdown = std::make_unique<Countdown>(*m_prefs, parts.clock, parts.cues);
     m_window = std::make_unique<WindowActions>(m_host);
     m_controls = std::make_unique<Controls>(*m_countdown);
-    m_face = std::make_unique<Face>(*m_prefs, *m_countdown);
+    m_face = std::make_unique<Face>(*m_prefs, *m_countdown, parts.clock);
     m_sheet = std::make_unique<SettingsSheet>(
         *m_prefs, *m_countdown,
         SettingsSheet::Hooks{[this] { m_window->openSettingsView(); },

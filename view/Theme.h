@@ -97,6 +97,7 @@ public:
 
     int popMs = 340;
     int pulseHalfMs = 525;
+    qreal pulseLow = 0.4;
     int digitColorMs = 350;
     int plateColorMs = 250;
     int chromeFadeMs = 180;

@@ -24,9 +24,15 @@ QColor alpha(Rgb rgb, qreal a)
 
 } // namespace
 
-Face::Face(Preferences &prefs, Countdown &countdown, QObject *parent)
-    : QObject(parent), m_prefs(prefs), m_countdown(countdown), m_fit(Theme::displayFont())
+Face::Face(Preferences &prefs, Countdown &countdown, Clock &clock, QObject *parent)
+    : QObject(parent), m_prefs(prefs), m_countdown(countdown), m_fit(Theme::displayFont()),
+      m_pulse(clock)
 {
+    const Theme theme;
+    m_pulse.setHalfPeriodMs(theme.pulseHalfMs);
+    m_pulse.setLow(theme.pulseLow);
+    const QVariantList &c = theme.easeInOut;
+    m_pulse.setCurve(QPointF(c[0].toReal(), c[1].toReal()), QPointF(c[2].toReal(), c[3].toReal()));
     // The fitted size depends only on the text and the view: refit when either changes.
     connect(&m_countdown, &Countdown::timeTextChanged, this, &Face::fitText);
     connect(&m_countdown, &Countdown::rendered, this, &Face::followCountdown);
@@ -155,6 +161,7 @@ void Face::followCountdown()
     const bool pulsing = m_countdown.overtime();
     if (pulsing != m_pulsing) {
         m_pulsing = pulsing;
+        m_pulse.setRunning(pulsing);
         emit pulsingChanged();
         // The pulse ends: the digits enter again.
         if (!pulsing && m_transitions)

@@ -8,9 +8,11 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "face/FitText.h"
+#include "face/Pulse.h"
 
 namespace quelvaro {
 
+class Clock;
 class Countdown;
 class Preferences;
 
@@ -42,6 +44,8 @@ class Face : public QObject
     Q_PROPERTY(QVariantList watermarkShadows READ watermarkShadows NOTIFY colorModeChanged FINAL)
     Q_PROPERTY(bool dimmed READ dimmed NOTIFY dimmedChanged FINAL)
     Q_PROPERTY(bool pulsing READ pulsing NOTIFY pulsingChanged FINAL)
+    // The overtime pulse's opacity; it runs while `pulsing`.
+    Q_PROPERTY(quelvaro::Pulse *pulse READ pulse CONSTANT FINAL)
     Q_PROPERTY(bool hovered READ hovered WRITE setHovered NOTIFY hoveredChanged FINAL)
     Q_PROPERTY(bool transitions READ transitions NOTIFY transitionsChanged FINAL)
 
@@ -51,7 +55,7 @@ public:
     static constexpr qreal WatermarkSize = 9;
     static constexpr qreal WatermarkSpacing = 0.05;
 
-    Face(Preferences &prefs, Countdown &countdown, QObject *parent = nullptr);
+    Face(Preferences &prefs, Countdown &countdown, Clock &clock, QObject *parent = nullptr);
 
     // Fits the time text to the view: on every render and size change.
     void fitText();
@@ -83,6 +87,7 @@ public:
     QVariantList watermarkShadows() const;
     bool dimmed() const { return m_dimmed; }
     bool pulsing() const { return m_pulsing; }
+    Pulse *pulse() { return &m_pulse; }
     bool hovered() const { return m_hovered; }
     void setHovered(bool hovered);
     bool transitions() const { return m_transitions; }
@@ -106,6 +111,7 @@ private:
     Preferences &m_prefs;
     Countdown &m_countdown;
     FitText m_fit;
+    Pulse m_pulse;
 
     qreal m_fontSize = InitialSize;
     QSizeF m_viewSize;

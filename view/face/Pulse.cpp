@@ -1,5 +1,7 @@
 #include "face/Pulse.h"
 
+#include "Clock.h"
+
 #include <QPointF>
 
 #include <cmath>
@@ -13,22 +15,20 @@ constexpr int FrameMs = 16;
 
 } // namespace
 
-Pulse::Pulse(QObject *parent) : QObject(parent)
-{
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(FrameMs);
-    connect(&m_timer, &QTimer::timeout, this, &Pulse::tick);
-}
+Pulse::Pulse(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
+
+Pulse::~Pulse() = default;
 
 void Pulse::setRunning(bool running)
 {
     if (running == this->running())
         return;
     if (running) {
-        m_clock.start();
-        m_timer.start();
+        m_startMs = m_clock.nowMs();
+        m_timer = m_clock.startRepeating(FrameMs,
+                                         [this] { setStep(stepAt(m_clock.nowMs() - m_startMs)); });
     } else {
-        m_timer.stop();
+        m_timer.reset();
         setStep(255);
     }
     emit runningChanged();
@@ -36,48 +36,29 @@ void Pulse::setRunning(bool running)
 
 void Pulse::setHalfPeriodMs(int ms)
 {
-    if (ms == m_halfMs || ms <= 0)
-        return;
-    m_halfMs = ms;
-    emit shapeChanged();
+    if (ms > 0)
+        m_halfMs = ms;
 }
 
 void Pulse::setLow(qreal low)
 {
-    if (low == m_low)
-        return;
     m_low = low;
-    emit shapeChanged();
 }
 
-void Pulse::setCurve(const QVariantList &curve)
+void Pulse::setCurve(QPointF c1, QPointF c2)
 {
-    if (curve == m_curveList)
-        return;
-    m_curveList = curve;
-    m_curve = QEasingCurve(QEasingCurve::Linear);
-    if (curve.size() == 6) {
-        m_curve = QEasingCurve(QEasingCurve::BezierSpline);
-        m_curve.addCubicBezierSegment(QPointF(curve[0].toReal(), curve[1].toReal()),
-                                      QPointF(curve[2].toReal(), curve[3].toReal()),
-                                      QPointF(curve[4].toReal(), curve[5].toReal()));
-    }
-    emit shapeChanged();
+    m_curve = QEasingCurve(QEasingCurve::BezierSpline);
+    m_curve.addCubicBezierSegment(c1, c2, QPointF(1, 1));
 }
 
-int Pulse::stepAt(qint64 ms) const
+int Pulse::stepAt(double ms) const
 {
-    const qint64 period = 2 * qint64(m_halfMs);
-    const qint64 in = ((ms % period) + period) % period;
+    const double period = 2.0 * m_halfMs;
+    const double in = std::fmod(std::max(ms, 0.0), period);
     const bool down = in < m_halfMs;
-    const qreal eased = m_curve.valueForProgress(qreal(down ? in : in - m_halfMs) / m_halfMs);
+    const qreal eased = m_curve.valueForProgress((down ? in : in - m_halfMs) / m_halfMs);
     const qreal dip = down ? eased : 1 - eased;
     return int(std::lround((1 - (1 - m_low) * dip) * 255));
-}
-
-void Pulse::tick()
-{
-    setStep(stepAt(m_clock.elapsed()));
 }
 
 void Pulse::setStep(int step)

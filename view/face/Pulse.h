@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QEasingCurve>
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace quelvaro {
+
+class Clock;
+class RepeatingTimer;
 
 // The overtime pulse's clock: an opacity that eases from 1 down to `low`
 // and back, one half period each way, for as long as it runs. The level is
@@ -18,44 +20,39 @@ class Pulse : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Pulse)
     QML_ELEMENT
-    Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged FINAL)
-    Q_PROPERTY(int halfPeriodMs READ halfPeriodMs WRITE setHalfPeriodMs NOTIFY shapeChanged FINAL)
-    Q_PROPERTY(qreal low READ low WRITE setLow NOTIFY shapeChanged FINAL)
-    // A cubic Bezier as x1, y1, x2, y2, 1, 1 (the form animations take).
-    Q_PROPERTY(QVariantList curve READ curve WRITE setCurve NOTIFY shapeChanged FINAL)
+    QML_UNCREATABLE("The pulse belongs to the face")
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged FINAL)
     Q_PROPERTY(qreal level READ level NOTIFY levelChanged FINAL)
 
 public:
-    explicit Pulse(QObject *parent = nullptr);
+    explicit Pulse(Clock &clock, QObject *parent = nullptr);
+    ~Pulse() override;
 
-    bool running() const { return m_timer.isActive(); }
+    bool running() const { return m_timer != nullptr; }
+    // From the top of the curve on every start.
     void setRunning(bool running);
-    int halfPeriodMs() const { return m_halfMs; }
     void setHalfPeriodMs(int ms);
-    qreal low() const { return m_low; }
     void setLow(qreal low);
-    QVariantList curve() const { return m_curveList; }
-    void setCurve(const QVariantList &curve);
+    // A cubic Bezier from (0, 0) to (1, 1) through two control points.
+    void setCurve(QPointF c1, QPointF c2);
     // 1 while stopped.
     qreal level() const { return m_step / 255.0; }
 
     // The 8-bit opacity `ms` after the start.
-    int stepAt(qint64 ms) const;
+    int stepAt(double ms) const;
 
 signals:
     void runningChanged();
-    void shapeChanged();
     void levelChanged();
 
 private:
-    void tick();
     void setStep(int step);
 
-    QTimer m_timer;
-    QElapsedTimer m_clock;
+    Clock &m_clock;
+    std::unique_ptr<RepeatingTimer> m_timer;
+    double m_startMs = 0;
     int m_halfMs = 500;
     qreal m_low = 0.4;
-    QVariantList m_curveList;
     QEasingCurve m_curve{QEasingCurve::Linear};
     int m_step = 255;
 };

@@ -5,6 +5,7 @@
 #include "platform/PlatformWindow.h"
 
 #include <QBackingStore>
+#include <QCursor>
 #include <QExposeEvent>
 #include <QPainter>
 #include <QQuickWindow>
@@ -20,24 +21,29 @@ namespace {
 // Longest wait for the scene's frame that shows the text again before the
 // layer goes: a view that draws no frame (hidden meanwhile) is not waited for.
 constexpr int SceneFrameWaitMs = 100;
+// A pointer that reached the layer and left the view again before the view
+// saw it is noticed this much later.
+constexpr int PointerRecheckMs = 500;
 
 } // namespace
 
 // A translucent top-level window the size of the view, owned by it and so
-// kept above it, that shows one image and takes neither input nor focus.
+// kept above it, that shows one image and never takes the focus.
 class LayerWindow final : public QWindow
 {
 public:
-    explicit LayerWindow(QWindow &owner, std::function<void()> painted)
-        : m_painted(std::move(painted))
+    LayerWindow(QWindow &owner, std::function<void()> painted, std::function<void()> reached)
+        : m_painted(std::move(painted)), m_reached(std::move(reached))
     {
         setObjectName(QStringLiteral("pulseLayer"));
         setSurfaceType(RasterSurface);
         QSurfaceFormat format;
         format.setAlphaBufferSize(8);
         setFormat(format);
-        setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                 Qt::WindowTransparentForInput);
+        // Not transparent for input: a window manager's frame around it
+        // would take the pointer all the same. It steps aside instead when
+        // the pointer reaches it, before any press.
+        setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         setTransientParent(&owner);
     }
 
@@ -52,6 +58,22 @@ public:
 
 protected:
     void exposeEvent(QExposeEvent *) override { paint(); }
+
+    void hideEvent(QHideEvent *) override { m_wasPainted = false; }
+
+    bool event(QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            m_reached();
+            return true;
+        default:
+            return QWindow::event(event);
+        }
+    }
 
     void resizeEvent(QResizeEvent *) override
     {
@@ -99,6 +121,7 @@ private:
     QPoint m_origin;
     bool m_wasPainted = false;
     std::function<void()> m_painted;
+    std::function<void()> m_reached;
 };
 
 PulseLayer::PulseLayer(QQuickItem *parent) : QQuickItem(parent) {}
@@ -121,6 +144,49 @@ void PulseLayer::setSource(FaceText *source)
         connect(m_source, &FaceText::layerChanged, this, &PulseLayer::repaint);
     repaint();
     emit sourceChanged();
+}
+
+void PulseLayer::setOver(FaceText *over)
+{
+    if (over == m_over)
+        return;
+    if (m_over)
+        disconnect(m_over, nullptr, this, nullptr);
+    m_over = over;
+    if (m_over) {
+        connect(m_over, &FaceText::layerChanged, this, &PulseLayer::checkOverlap);
+        connect(m_over, &QQuickItem::opacityChanged, this, &PulseLayer::checkOverlap);
+        connect(m_over, &QQuickItem::visibleChanged, this, &PulseLayer::checkOverlap);
+    }
+    checkOverlap();
+    emit overChanged();
+}
+
+void PulseLayer::checkOverlap()
+{
+    // Drawn pixels of both in one place: any pixel where both have alpha.
+    bool overlapped = false;
+    if (m_over && m_source && m_over->isVisible() && m_over->opacity() > 0) {
+        const QImage under = m_source->layerImage();
+        const QImage over = m_over->layerImage();
+        const QPoint underAt = m_source->layerOrigin();
+        const QPoint overAt = m_over->layerOrigin();
+        const QRect both = QRect(underAt, under.size()) & QRect(overAt, over.size());
+        for (int y = both.top(); y <= both.bottom() && !overlapped; ++y) {
+            const auto *u = reinterpret_cast<const QRgb *>(under.constScanLine(y - underAt.y()));
+            const auto *o = reinterpret_cast<const QRgb *>(over.constScanLine(y - overAt.y()));
+            for (int x = both.left(); x <= both.right(); ++x) {
+                if (qAlpha(u[x - underAt.x()]) && qAlpha(o[x - overAt.x()])) {
+                    overlapped = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (overlapped == m_overlapped)
+        return;
+    m_overlapped = overlapped;
+    refresh();
 }
 
 void PulseLayer::setPulse(Pulse *pulse)
@@ -202,6 +268,7 @@ void PulseLayer::follow()
 
 void PulseLayer::repaint()
 {
+    checkOverlap();
     if (m_layer && m_source)
         m_layer->setContent(m_source->layerImage(), m_source->layerOrigin());
 }
@@ -211,31 +278,47 @@ void PulseLayer::showOpacity()
     m_layer->setOpacity(m_covering ? m_level : 0);
 }
 
+bool PulseLayer::pointerOverView() const
+{
+    return m_view && m_view->geometry().contains(QCursor::pos(m_view->screen()));
+}
+
 void PulseLayer::refresh()
 {
     const bool wanted = m_running && m_composited && m_view && m_view->isVisible() && m_source;
-    if (wanted && !m_layer) {
-        m_layer = std::make_unique<LayerWindow>(*m_view, [this] { refresh(); });
-        follow();
-        m_layer->setOpacity(0);
-        m_layer->show();
-        repaint();
+    const bool cover = wanted && m_clear && !m_overlapped && !pointerOverView();
+    if (cover) {
+        if (!m_layer) {
+            m_layer = std::make_unique<LayerWindow>(
+                *m_view, [this] { refresh(); },
+                [this] {
+                    // The view takes the pointer once the layer is gone; it
+                    // comes back when the pointer has left.
+                    refresh();
+                    QTimer::singleShot(PointerRecheckMs, this, &PulseLayer::refresh);
+                });
+            follow();
+            repaint();
+        }
+        if (!m_layer->isVisible()) {
+            m_layer->setOpacity(0);
+            m_layer->show();
+        }
     }
 
-    const bool cover = wanted && m_clear && m_layer->painted();
-    if (cover != m_covering) {
-        m_covering = cover;
+    const bool covering = cover && m_layer->painted();
+    if (covering != m_covering) {
+        m_covering = covering;
         disconnect(m_afterFrame);
-        if (cover) {
+        if (covering) {
             showOpacity();
-        } else {
+        } else if (m_view) {
             // The scene shows the text again from its next frame; the layer
             // stays until that frame is out, so the text never disappears.
-            if (m_view)
-                m_afterFrame = connect(m_view, &QQuickWindow::frameSwapped, this, [this] {
-                    disconnect(m_afterFrame);
-                    refresh();
-                });
+            m_afterFrame = connect(m_view, &QQuickWindow::frameSwapped, this, [this] {
+                disconnect(m_afterFrame);
+                refresh();
+            });
             QTimer::singleShot(SceneFrameWaitMs, this, [this] {
                 disconnect(m_afterFrame);
                 refresh();
@@ -245,10 +328,10 @@ void PulseLayer::refresh()
         updateSceneLevel();
         return;
     }
-    if (m_covering || !m_layer || m_afterFrame)
+    if (m_covering || !m_layer || m_afterFrame || cover)
         return;
     if (wanted)
-        showOpacity();
+        m_layer->hide();
     else
         m_layer.reset();
 }

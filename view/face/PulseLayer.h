@@ -17,7 +17,9 @@ class Pulse;
 // view, and each pulse step only changes that window's opacity, which the
 // system's compositor blends. Used where the system composes window opacity
 // and nothing is drawn over the text; elsewhere the scene shows the text at
-// the pulse's level itself. Has no contents in the scene.
+// the pulse's level itself, as it does while the pointer is over the view:
+// the layer steps aside when the pointer reaches it, so the view gets every
+// press. Has no contents in the scene.
 class PulseLayer : public QQuickItem
 {
     Q_OBJECT
@@ -26,7 +28,10 @@ class PulseLayer : public QQuickItem
     Q_PROPERTY(quelvaro::FaceText *source READ source WRITE setSource NOTIFY sourceChanged FINAL)
     // The layer is ready while the pulse runs, and shows its level.
     Q_PROPERTY(quelvaro::Pulse *pulse READ pulse WRITE setPulse NOTIFY pulseChanged FINAL)
-    // Nothing in the scene is drawn over the text (no control, sheet or dimming).
+    // A text the scene draws over the source; where their pixels meet, the
+    // scene shows the pulse, so that the order of the two is kept.
+    Q_PROPERTY(quelvaro::FaceText *over READ over WRITE setOver NOTIFY overChanged FINAL)
+    // Nothing else in the scene is drawn over the text (no control, sheet or dimming).
     Q_PROPERTY(bool clear READ clear WRITE setClear NOTIFY clearChanged FINAL)
     // The layer shows the text; the scene leaves it out meanwhile.
     Q_PROPERTY(bool covering READ covering NOTIFY coveringChanged FINAL)
@@ -40,6 +45,8 @@ public:
 
     FaceText *source() const { return m_source; }
     void setSource(FaceText *source);
+    FaceText *over() const { return m_over; }
+    void setOver(FaceText *over);
     Pulse *pulse() const { return m_pulse; }
     void setPulse(Pulse *pulse);
     bool clear() const { return m_clear; }
@@ -53,6 +60,7 @@ public:
 signals:
     void sourceChanged();
     void pulseChanged();
+    void overChanged();
     void clearChanged();
     void coveringChanged();
     void sceneLevelChanged();
@@ -65,10 +73,13 @@ private:
     void refresh();
     void repaint();
     void showOpacity();
+    bool pointerOverView() const;
     void followPulse();
+    void checkOverlap();
     void updateSceneLevel();
 
     QPointer<FaceText> m_source;
+    QPointer<FaceText> m_over;
     QPointer<Pulse> m_pulse;
     QPointer<QQuickWindow> m_view;
     std::unique_ptr<LayerWindow> m_layer;
@@ -76,6 +87,7 @@ private:
     qreal m_sceneLevel = 1;
     bool m_running = false;
     bool m_clear = false;
+    bool m_overlapped = false;
     bool m_covering = false;
     bool m_composited = false;
     QMetaObject::Connection m_afterFrame;

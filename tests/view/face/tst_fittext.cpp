@@ -137,7 +137,7 @@ void FitTextTest::sizeFollowsTheCount()
     test::FakeClock clock;
     SilentCuePlayer cues;
     Countdown cd(prefs, clock, cues);
-    Face face(prefs, cd);
+    Face face(prefs, cd, clock);
     QCOMPARE(face.fontSize(), Face::InitialSize); // before the first fit
     face.setViewSize({380, 220});
 
