@@ -13,8 +13,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
@@ -465,13 +468,22 @@ void FaceTest::entryAndPulse()
     m_rig.clock().advance(1200);
     QVERIFY(face()->pulsing());
 
-    // The pulse dips to 0.4 and back without blurring the shadows again.
-    QTRY_VERIFY(time->opacity() < 0.5);
+    // The pulse, on the rig's clock, dips to 0.4 and back without blurring
+    // the shadows again: only a new second does.
+    const auto stepUntil = [&](const std::function<bool()> &reached) {
+        for (int i = 0; i < 80 && !reached(); ++i) {
+            m_rig.clock().advance(16);
+            QTest::qWait(1);
+        }
+        return reached();
+    };
+    QVERIFY(stepUntil([&] { return time->opacity() < 0.5; }));
+    QSignalSpy seconds(countdown(), &Countdown::timeTextChanged);
     const int blurs = faceText->property("blurCount").toInt();
     const int plateDraws = item("dial")->property("drawCount").toInt();
-    QTRY_VERIFY(time->opacity() > 0.95);
-    QTRY_VERIFY(time->opacity() < 0.5);
-    QCOMPARE(faceText->property("blurCount").toInt(), blurs);
+    QVERIFY(stepUntil([&] { return time->opacity() > 0.95; }));
+    QVERIFY(stepUntil([&] { return time->opacity() < 0.5; }));
+    QTRY_COMPARE(faceText->property("blurCount").toInt(), blurs + int(seconds.count()));
     // Nor is the plate drawn again: each frame copies its image.
     QCOMPARE(item("dial")->property("drawCount").toInt(), plateDraws);
 
