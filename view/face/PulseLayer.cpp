@@ -7,7 +7,6 @@
 #include <QBackingStore>
 #include <QCursor>
 #include <QExposeEvent>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QTimer>
@@ -18,9 +17,6 @@
 namespace quelvaro {
 
 namespace {
-
-// One line per step the layer shows; for the benchmarks.
-Q_LOGGING_CATEGORY(lcPulse, "quelvaro.pulse", QtWarningMsg)
 
 // Longest wait for the scene's frame that shows the text again before the
 // layer goes: a view that draws no frame (hidden meanwhile) is not waited for.
@@ -280,7 +276,6 @@ void PulseLayer::repaint()
 void PulseLayer::showOpacity()
 {
     m_layer->setOpacity(m_covering ? m_level : 0);
-    qCDebug(lcPulse, "layer step");
 }
 
 bool PulseLayer::pointerOverView() const
