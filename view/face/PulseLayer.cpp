@@ -211,8 +211,8 @@ void PulseLayer::followPulse()
     m_level = m_pulse ? m_pulse->level() : 1;
     if (running != m_running) {
         m_running = running;
-        // Asked once per pulse: a compositor started or stopped meanwhile
-        // is seen at the next one.
+        // Asked at the start and again with every new second (repaint): a
+        // compositor that stops or starts meanwhile is noticed within one.
         if (running)
             m_composited = windowOpacityComposited();
         refresh();
@@ -268,6 +268,15 @@ void PulseLayer::follow()
 
 void PulseLayer::repaint()
 {
+    if (m_running) {
+        // Without a compositor the layer's clear pixels would show black
+        // over the view; the scene takes the pulse back.
+        const bool composited = windowOpacityComposited();
+        if (composited != m_composited) {
+            m_composited = composited;
+            refresh();
+        }
+    }
     checkOverlap();
     if (m_layer && m_source)
         m_layer->setContent(m_source->layerImage(), m_source->layerOrigin());

@@ -121,6 +121,7 @@ private slots:
     void sceneTakesOverWhereSomethingLiesOver_data();
     void sceneTakesOverWhereSomethingLiesOver();
     void sceneCarriesThePulseWithoutACompositor();
+    void compositorGoesAndComesBackMidPulse();
 
 private:
     bool startCompositor();
@@ -414,6 +415,33 @@ void PulseLayerTest::sceneCarriesThePulseWithoutACompositor()
     }
     QVERIFY(lowest < 0.5);
     QVERIFY2(frames.count() > 10, qPrintable(QString::number(frames.count())));
+}
+
+void PulseLayerTest::compositorGoesAndComesBackMidPulse()
+{
+    if (!startCompositor())
+        QSKIP("no compositing manager to be had (xcompmgr)");
+    startOvertime();
+    QTRY_VERIFY(layer()->covering());
+
+    // The compositor stops: by the next second the scene has the pulse
+    // again and the layer, which would now show black, is gone.
+    stopCompositor();
+    m_rig.clock().advance(1000);
+    QTRY_VERIFY(!layer()->covering());
+    QTRY_VERIFY(!layer()->layerWindow());
+    qreal lowest = 1;
+    for (int i = 0; i < 66; ++i) {
+        m_rig.clock().advance(16);
+        lowest = std::min(lowest, time()->opacity());
+    }
+    QVERIFY(lowest < 0.5);
+
+    // It starts again: the layer is back by the next second.
+    QVERIFY(startCompositor());
+    m_rig.clock().advance(1000);
+    QTRY_VERIFY(layer()->covering());
+    QTRY_COMPARE(time()->opacity(), 0.0);
 }
 
 QTEST_MAIN(PulseLayerTest)
