@@ -252,6 +252,7 @@ void PulseLayer::itemChange(ItemChange change, const ItemChangeData &value)
                 connect(m_view, signal, this, &PulseLayer::follow);
             connect(m_view, &QWindow::screenChanged, this, &PulseLayer::follow);
             connect(m_view, &QWindow::visibleChanged, this, &PulseLayer::refresh);
+            connect(m_view, &QWindow::windowStateChanged, this, &PulseLayer::refresh);
         }
         refresh();
     }
@@ -294,7 +295,10 @@ bool PulseLayer::pointerOverView() const
 
 void PulseLayer::refresh()
 {
-    const bool wanted = m_running && m_composited && m_view && m_view->isVisible() && m_source;
+    // Not with a minimized view, whatever the window manager does with its
+    // owned windows.
+    const bool wanted = m_running && m_composited && m_view && m_view->isVisible() &&
+                        !m_view->windowStates().testFlag(Qt::WindowMinimized) && m_source;
     const bool cover = wanted && m_clear && !m_overlapped && !pointerOverView();
     if (cover) {
         if (!m_layer) {

@@ -116,6 +116,7 @@ private slots:
     void stepsFollowTheCurve();
     void layerCarriesThePulse();
     void layerKeepsAboveAndStepsAside();
+    void layerGoesWithTheView();
     void layerLooksLikeTheScene_data();
     void layerLooksLikeTheScene();
     void sceneTakesOverWhereSomethingLiesOver_data();
@@ -323,6 +324,39 @@ void PulseLayerTest::layerKeepsAboveAndStepsAside()
     QTRY_VERIFY(layer()->covering());
     QVERIFY(own->isVisible());
     QTRY_COMPARE(time()->opacity(), 0.0);
+}
+
+void PulseLayerTest::layerGoesWithTheView()
+{
+    if (!startCompositor())
+        QSKIP("no compositing manager to be had (xcompmgr)");
+    QQuickWindow *view = m_rig.window();
+    m_rig.overlay()->pinClicked();
+    QVERIFY(!m_rig.prefs()->sticky());
+    startOvertime();
+    QTRY_VERIFY(layer()->covering());
+    QWindow *own = layer()->layerWindow();
+
+    // With sticky mode off, a slide show started later covers both.
+    QWindow slides;
+    slides.setFlags(Qt::Window | Qt::FramelessWindowHint);
+    slides.setGeometry(1200, 0, 720, 600);
+    slides.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slides));
+    slides.requestActivate();
+    QTRY_VERIFY(isAbove(slides, *view));
+    QTRY_VERIFY(isAbove(slides, *own));
+    slides.hide();
+
+    // Minimized, the view takes its layer along; restored, it comes back.
+    m_rig.overlay()->window()->minimizeWindow();
+    QTRY_VERIFY(view->windowStates().testFlag(Qt::WindowMinimized));
+    QTRY_VERIFY(!layer()->covering());
+    QTRY_VERIFY(!layer()->layerWindow() || !layer()->layerWindow()->isVisible());
+    view->showNormal();
+    QTRY_VERIFY(!view->windowStates().testFlag(Qt::WindowMinimized));
+    QTRY_VERIFY(layer()->covering());
+    QVERIFY(layer()->layerWindow()->isVisible());
 }
 
 void PulseLayerTest::layerLooksLikeTheScene_data()
