@@ -1,38 +1,15 @@
 #include "Shell.h"
+#include "X11Tools.h"
 #include "platform/PlatformWindow.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 using namespace quelvaro;
-
-namespace {
-
-// Where and how large the X server has the window now, without handling
-// any event of this process.
-QRect serverGeometry(const QWindow &window)
-{
-    QProcess p;
-    p.start(QStringLiteral("xwininfo"), {"-id", QString::number(window.winId())});
-    p.waitForFinished(10000);
-    const QString info = QString::fromLocal8Bit(p.readAllStandardOutput());
-    auto field = [&info](const char *name) {
-        const auto m =
-            QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)))
-                .match(info);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    };
-    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                 field("Height"));
-}
-
-} // namespace
 
 class ShellTest : public QObject
 {
@@ -142,7 +119,7 @@ void ShellTest::boundsAskedBackToBack()
     }
     // Sent, and answered by the server; the answer is not handled yet.
     QCoreApplication::processEvents();
-    QTRY_COMPARE(serverGeometry(window), first);
+    QTRY_COMPARE(test::serverGeometry(window), first);
 
     if (sizeFirst)
         platform->setOuterSize(QSize(400, 510));
@@ -155,7 +132,7 @@ void ShellTest::boundsAskedBackToBack()
         platform->setOuterSize(QSize(400, 510));
 
     const QRect asked(300, 100, 400, 510);
-    QTRY_COMPARE(serverGeometry(window), asked);
+    QTRY_COMPARE(test::serverGeometry(window), asked);
     QTRY_COMPARE(window.geometry(), asked);
 }
 

@@ -6,6 +6,7 @@
 #include "Preferences.h"
 #include "Theme.h"
 #include "ViewRig.h"
+#include "X11Tools.h"
 #include "settings/SettingsSheet.h"
 #include "window/SettingsViewSize.h"
 #include "window/StickyMode.h"
@@ -30,14 +31,6 @@ using namespace quelvaro;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
 QString hex(WId id)
 {
     return QStringLiteral("0x") + QString::number(id, 16);
@@ -50,8 +43,8 @@ WId topOf(WId id)
     static const QRegularExpression parentLine(
         QStringLiteral("Parent window id: (0x[0-9a-f]+)( \\(the root window\\))?"));
     for (int depth = 0; depth < 10; ++depth) {
-        const auto m =
-            parentLine.match(run(QStringLiteral("xwininfo"), {"-children", "-id", hex(id)}));
+        const auto m = parentLine.match(
+            test::runTool(QStringLiteral("xwininfo"), {"-children", "-id", hex(id)}));
         if (!m.hasMatch())
             return 0;
         if (!m.captured(2).isEmpty())
@@ -64,7 +57,7 @@ WId topOf(WId id)
 // The X server's stacking of the root's children: a higher index is above.
 QList<WId> stacking()
 {
-    const QString out = run(QStringLiteral("xwininfo"), {"-root", "-children"});
+    const QString out = test::runTool(QStringLiteral("xwininfo"), {"-root", "-children"});
     QList<WId> ids;
     static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "),
                                           QRegularExpression::MultilineOption);
@@ -75,7 +68,7 @@ QList<WId> stacking()
 
 bool viewable(WId id)
 {
-    return run(QStringLiteral("xwininfo"), {"-id", hex(id)}).contains("IsViewable");
+    return test::runTool(QStringLiteral("xwininfo"), {"-id", hex(id)}).contains("IsViewable");
 }
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)

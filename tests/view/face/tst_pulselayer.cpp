@@ -3,6 +3,7 @@
 #include "Overlay.h"
 #include "Preferences.h"
 #include "ViewRig.h"
+#include "X11Tools.h"
 #include "face/Face.h"
 #include "face/FaceText.h"
 #include "face/Pulse.h"
@@ -31,37 +32,11 @@ using namespace quelvaro;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-// The window manager's stacking order, bottom to top.
-QList<WId> stacking()
-{
-    const QString out = run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
-    QList<WId> ids;
-    for (const auto &m : QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(out))
-        ids << m.captured(0).toULongLong(nullptr, 16);
-    return ids;
-}
-
-bool isAbove(const QWindow &upper, const QWindow &lower)
-{
-    const QList<WId> order = stacking();
-    const qsizetype u = order.indexOf(upper.winId());
-    const qsizetype l = order.indexOf(lower.winId());
-    return u >= 0 && l >= 0 && u > l;
-}
-
 // The opacity the compositor is asked to give the window, 0..255; -1 when unset.
 int serverOpacity(const QWindow &w)
 {
-    const QString out =
-        run(QStringLiteral("xprop"), {"-id", QString::number(w.winId()), "_NET_WM_WINDOW_OPACITY"});
+    const QString out = test::runTool(
+        QStringLiteral("xprop"), {"-id", QString::number(w.winId()), "_NET_WM_WINDOW_OPACITY"});
     const auto m = QRegularExpression(QStringLiteral("= (\\d+)")).match(out);
     return m.hasMatch() ? int(qRound(m.captured(1).toDouble() / 0xffffffffu * 255)) : -1;
 }
@@ -296,7 +271,7 @@ void PulseLayerTest::layerKeepsAboveAndStepsAside()
     startOvertime();
     QTRY_VERIFY(layer()->covering());
     QWindow *own = layer()->layerWindow();
-    QTRY_VERIFY(isAbove(*own, *view));
+    QTRY_VERIFY(test::stackedAbove(*own, *view));
     // It never takes the focus.
     QTest::qWait(200);
     QCOMPARE(QGuiApplication::focusWindow(), view);
@@ -307,7 +282,7 @@ void PulseLayerTest::layerKeepsAboveAndStepsAside()
     QSignalSpy renewal(&m_rig.overlay()->window()->sticky().stickyReassert(), &QTimer::timeout);
     QVERIFY(renewal.wait(3000));
     QTest::qWait(200);
-    QVERIFY(isAbove(*own, *view));
+    QVERIFY(test::stackedAbove(*own, *view));
 
     // The pointer straight onto the digits: the layer steps aside, the view
     // is hovered and gets the press, and the scene shows the pulse under
@@ -344,8 +319,8 @@ void PulseLayerTest::layerGoesWithTheView()
     slides.show();
     QVERIFY(QTest::qWaitForWindowExposed(&slides));
     slides.requestActivate();
-    QTRY_VERIFY(isAbove(slides, *view));
-    QTRY_VERIFY(isAbove(slides, *own));
+    QTRY_VERIFY(test::stackedAbove(slides, *view));
+    QTRY_VERIFY(test::stackedAbove(slides, *own));
     slides.hide();
 
     // Minimized, the view takes its layer along; restored, it comes back.

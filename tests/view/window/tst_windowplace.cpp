@@ -6,13 +6,13 @@
 #include "Preferences.h"
 #include "ViewRig.h"
 #include "WindowHost.h"
+#include "X11Tools.h"
 #include "window/WinCall.h"
 #include "window/WindowActions.h"
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,42 +25,10 @@ using namespace quelvaro;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
 // Where the X server has the window now, in physical pixels.
 QPoint serverPosition(const QWindow &w)
 {
-    const QString info = run(QStringLiteral("xwininfo"), {"-id", QString::number(w.winId())});
-    const auto x =
-        QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
-    const auto y =
-        QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
-    return x.hasMatch() && y.hasMatch() ? QPoint(x.captured(1).toInt(), y.captured(1).toInt())
-                                        : QPoint(-1, -1);
-}
-
-// The window manager's stacking order, bottom to top.
-QList<WId> stacking()
-{
-    const QString out = run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
-    QList<WId> ids;
-    for (const auto &m : QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(out))
-        ids << m.captured(0).toULongLong(nullptr, 16);
-    return ids;
-}
-
-bool isAbove(const QWindow &upper, const QWindow &lower)
-{
-    const QList<WId> order = stacking();
-    const qsizetype u = order.indexOf(upper.winId());
-    const qsizetype l = order.indexOf(lower.winId());
-    return u >= 0 && l >= 0 && u > l;
+    return test::serverGeometry(w).topLeft();
 }
 
 // Records where the main window is on the server when it is first exposed.
@@ -114,9 +82,9 @@ void WindowPlaceTest::initTestCase()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server with a window manager (scripts/with-desktop)");
     // The window manager announces what it supports a moment after it starts.
-    QTRY_VERIFY2(
-        run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTED"}).contains("_NET_RESTACK_WINDOW"),
-        "the window manager does not restack on request");
+    QTRY_VERIFY2(test::runTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTED"})
+                     .contains("_NET_RESTACK_WINDOW"),
+                 "the window manager does not restack on request");
 }
 
 void WindowPlaceTest::cleanup()
@@ -254,13 +222,13 @@ void WindowPlaceTest::renewalPutsItBackOnTop()
     QVERIFY(m_rig.prefs()->sticky());
     std::unique_ptr<QWindow> slides = showSlideShow();
     QVERIFY(slides);
-    QTRY_VERIFY(isAbove(*slides, *m_rig.window()));
+    QTRY_VERIFY(test::stackedAbove(*slides, *m_rig.window()));
     QTRY_VERIFY(slides->isActive());
 
     QSignalSpy renewals(&m_rig.overlay()->window()->sticky().stickyReassert(), &QTimer::timeout);
     QVERIFY(renewals.wait(2 * 1500));
     // On top again after this one renewal, and the focus stays where it was.
-    QTRY_VERIFY(isAbove(*m_rig.window(), *slides));
+    QTRY_VERIFY(test::stackedAbove(*m_rig.window(), *slides));
     QCOMPARE(renewals.count(), 1);
     QVERIFY(slides->isActive());
     QVERIFY(!m_rig.window()->isActive());
@@ -273,13 +241,13 @@ void WindowPlaceTest::withStickyOffTheOtherStaysOnTop()
     QVERIFY(!m_rig.prefs()->sticky());
     std::unique_ptr<QWindow> slides = showSlideShow();
     QVERIFY(slides);
-    QTRY_VERIFY(isAbove(*slides, *m_rig.window()));
+    QTRY_VERIFY(test::stackedAbove(*slides, *m_rig.window()));
 
     // Two renewal periods: nothing lifts the window.
     QTest::qWait(2 * 1500 + 200);
-    QVERIFY(isAbove(*slides, *m_rig.window()));
-    QVERIFY(!run(QStringLiteral("xprop"),
-                 {"-id", QString::number(m_rig.window()->winId()), "_NET_WM_STATE"})
+    QVERIFY(test::stackedAbove(*slides, *m_rig.window()));
+    QVERIFY(!test::runTool(QStringLiteral("xprop"),
+                           {"-id", QString::number(m_rig.window()->winId()), "_NET_WM_STATE"})
                  .contains("_NET_WM_STATE_ABOVE"));
 }
 
@@ -291,8 +259,8 @@ void WindowPlaceTest::renewalLeavesAMinimizedWindowMinimized()
     QVERIFY(waitForRenewal());
     QVERIFY(waitForRenewal());
     QVERIFY(m_rig.window()->windowStates().testFlag(Qt::WindowMinimized));
-    QVERIFY(run(QStringLiteral("xprop"),
-                {"-id", QString::number(m_rig.window()->winId()), "_NET_WM_STATE"})
+    QVERIFY(test::runTool(QStringLiteral("xprop"),
+                          {"-id", QString::number(m_rig.window()->winId()), "_NET_WM_STATE"})
                 .contains("_NET_WM_STATE_HIDDEN"));
     QVERIFY(!m_rig.window()->isExposed());
 }
