@@ -46,7 +46,6 @@ class Theme : public QObject
 
     // Cubic Bézier curves in the form Easing.bezierCurve takes.
     Q_PROPERTY(QVariantList ease MEMBER ease CONSTANT FINAL)
-    Q_PROPERTY(QVariantList easeInOut MEMBER easeInOut CONSTANT FINAL)
     Q_PROPERTY(QVariantList entry MEMBER entry CONSTANT FINAL)
 
     // Font stacks (weight 600). `display` is also condensed to 85 %.
@@ -55,7 +54,6 @@ class Theme : public QObject
 
     // Transition times in milliseconds.
     Q_PROPERTY(int popMs MEMBER popMs CONSTANT FINAL)
-    Q_PROPERTY(int pulseHalfMs MEMBER pulseHalfMs CONSTANT FINAL)
     Q_PROPERTY(int digitColorMs MEMBER digitColorMs CONSTANT FINAL)
     Q_PROPERTY(int plateColorMs MEMBER plateColorMs CONSTANT FINAL)
     Q_PROPERTY(int chromeFadeMs MEMBER chromeFadeMs CONSTANT FINAL)

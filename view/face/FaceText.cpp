@@ -206,10 +206,7 @@ QRectF FaceText::nodeRect() const
 {
     // The images lie on whole device pixels of the window.
     const QPointF scenePos = parentItem() ? parentItem()->mapToScene(position()) : position();
-    const QPointF device = (scenePos + m_imageRect.topLeft()) * m_dpr;
-    const QPointF origin =
-        QPointF(std::round(device.x()), std::round(device.y())) / m_dpr - scenePos;
-    return QRectF(origin, QSizeF(m_mask.size()) / m_dpr);
+    return QRectF(QPointF(layerOrigin()) / m_dpr - scenePos, QSizeF(m_mask.size()) / m_dpr);
 }
 
 QPoint FaceText::layerOrigin() const
