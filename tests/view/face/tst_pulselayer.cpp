@@ -46,10 +46,8 @@ int serverOpacity(const QWindow &w)
 QImage onScreen(const QWindow &w)
 {
     QScreen *screen = w.screen();
-    const qreal dpr = w.devicePixelRatio();
     const QRect area(w.position() - screen->geometry().topLeft(), w.size());
     QImage image = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-    Q_UNUSED(dpr);
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
