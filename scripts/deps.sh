@@ -19,11 +19,17 @@ QUELVARO_TEST_PACKAGES=(
     libbenchmark-dev
     libfaketime
     clang libclang-rt-14-dev clang-format
-    # the Windows native layer and resource: cross-compiled and run under Wine
-    g++-mingw-w64-x86-64-posix wine64
-    # the packages: the .deb built, validated and started; the Windows
-    # installer built and run under Wine
-    dpkg-dev desktop-file-utils appstream nsis
+    # the Windows program and its native layer, run under Wine
+    wine64
+    # the .deb built, validated and started
+    dpkg-dev desktop-file-utils appstream
+)
+
+# The Windows program, cross-built against Qt for Windows (the kit) with the
+# host tools of the same Qt, and its zip and installer.
+QUELVARO_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix qt6-shader-baker qt6-shadertools-dev
+    nsis xz-utils
 )
 
 quelvaro_missing_packages() {

@@ -18,6 +18,8 @@ set(CPACK_NSIS_MUI_ICON ${CMAKE_CURRENT_LIST_DIR}/../../icons/icon.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_CURRENT_LIST_DIR}/../../icons/icon.ico)
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN quelvaro.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The program is 64-bit only, and so is its installer.
+string(APPEND CPACK_NSIS_DEFINES "\nTarget amd64-unicode")
 
 file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in nsis_script)
 foreach(change IN ITEMS
