@@ -15,6 +15,7 @@ int main(int argc, char *argv[])
 {
     // The program reads no arguments of its own, and none reach Qt either.
     int qtArgc = argc > 0 ? 1 : 0;
+    quelvaro::shell::installDiagnostics();
     quelvaro::app::endWhenTheDisplayGoes();
     quelvaro::shell::prepareProcess();
     int status = 0;

@@ -1,5 +1,7 @@
 #include "Shell.h"
 
+#include "platform/Diagnostics.h"
+
 #include "AppIdentity.h"
 #include "SessionPlatform.h"
 
@@ -48,11 +50,20 @@ protected:
 
 } // namespace
 
-int reportStartupFailure(const QString &what)
+int reportStartupFailure(const QString &what, bool shownAlready)
 {
-    std::fprintf(stderr, "%s: start-up failed: %s\n", identity::ProductName, qPrintable(what));
+    const QString line =
+        QStringLiteral("%1: start-up failed: %2").arg(QLatin1String(identity::ProductName), what);
+    std::fprintf(stderr, "%s\n", qPrintable(line));
     std::fflush(stderr);
+    showStartupFailure(line, shownAlready);
     return StartupFailureExitCode;
+}
+
+void installDiagnostics()
+{
+    if (const QtMessageHandler handler = diagnosticsHandler())
+        qInstallMessageHandler(handler);
 }
 
 namespace {
@@ -69,7 +80,8 @@ void fatalEndsStartup(QtMsgType type, const QMessageLogContext &context, const Q
         return;
     }
     // Qt's text may run over several lines; the first names the failure.
-    reportStartupFailure(message.section(QLatin1Char('\n'), 0, 0).trimmed());
+    // Qt on Windows has shown the whole of it in a message box already.
+    reportStartupFailure(message.section(QLatin1Char('\n'), 0, 0).trimmed(), true);
     std::_Exit(StartupFailureExitCode);
 }
 

@@ -39,8 +39,14 @@ struct LoadedView
 LoadedView loadView(QQmlEngine &engine, QQuickWindow &window, const QUrl &startPage,
                     const QVariantMap &initialProperties = {});
 
-// Reports a failed start-up on standard error; returns the exit code for it.
-int reportStartupFailure(const QString &what);
+// Reports a failed start-up on standard error, and to a user who cannot see
+// that in a way of the system's (`shownAlready`: the system did); returns the
+// exit code for it.
+int reportStartupFailure(const QString &what, bool shownAlready = false);
+
+// Sends the program's diagnostic lines where this system's users and tools
+// read them. First thing in main(), before other message handlers.
+void installDiagnostics();
 
 // Qt ends the process itself when its platform cannot start (no display, a
 // platform plugin that does not load): a fatal error inside the

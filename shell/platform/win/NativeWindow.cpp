@@ -117,4 +117,11 @@ LRESULT bandHitTest(HWND window, LPARAM lParam)
     return bandHitTest(r, p, sizingFrame(window), IsZoomed(window) != FALSE);
 }
 
+bool composesOpacityOnlyUpdates()
+{
+    // Wine is known by the export it adds to ntdll.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return !(ntdll && GetProcAddress(ntdll, "wine_get_version"));
+}
+
 } // namespace quelvaro::win32

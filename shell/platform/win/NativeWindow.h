@@ -56,6 +56,11 @@ enum class Foreground
 };
 Foreground bringToForeground(HWND window);
 
+// Whether the system composes a layered window's opacity-only update (a new
+// constant alpha, the same content) over what lies under it. Windows' own
+// compositor does; Wine drops such updates, so the window keeps its old look.
+bool composesOpacityOnlyUpdates();
+
 // The sizing band's thickness at the window's DPI, in physical pixels.
 struct Frame
 {

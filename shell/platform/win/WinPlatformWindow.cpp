@@ -131,7 +131,7 @@ std::unique_ptr<PlatformWindow> createPlatformWindow(QWindow &window)
 bool windowOpacityComposited()
 {
     // The desktop window manager composes every window since Windows 8.
-    return true;
+    return win32::composesOpacityOnlyUpdates();
 }
 
 } // namespace quelvaro

@@ -412,6 +412,13 @@ void foregroundWhileAnotherApplicationIsInFront()
     DestroyWindow(ours);
 }
 
+// These checks run under Wine, which drops a layered window's opacity-only
+// updates: the layer must not be used there.
+void opacityOnlyUpdatesUnderWine()
+{
+    CHECK(!composesOpacityOnlyUpdates());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -428,6 +435,7 @@ int main(int argc, char **argv)
     bandHitTable();
     bandOnARealWindow();
     foregroundWhileAnotherApplicationIsInFront();
+    opacityOnlyUpdatesUnderWine();
 
     return quelvaro::wincheck::summary();
 }

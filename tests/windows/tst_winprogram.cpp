@@ -1,0 +1,582 @@
+// The Windows program of the portable zip, run under Wine on the test desktop
+// (Xvfb, a window manager, a compositing manager, the sound server's null
+// sink) and used as a user would: its window, keys, mouse, settings file,
+// sound and a start-up that fails. The Linux program of the same build is
+// the reference for the look.
+#include "SoundRig.h"
+#include "WineRig.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace quelvaro::test;
+
+namespace {
+
+constexpr QSize OverlaySize(380, 220);
+constexpr QSize SheetSize(400, 510);
+// Where the dock's buttons and the face are, in the overlay's own pixels.
+constexpr QPoint FacePoint(190, 100);
+constexpr QPoint PinButton(120, 185);
+constexpr QPoint SettingsButton(259, 185);
+// The desktop behind the window, in a colour the program never draws.
+constexpr QRgb Backdrop = 0xffff00ff;
+
+// A plain window in one colour over the whole screen, below the program:
+// what shows through the program's clear pixels.
+class BackdropWindow : public QRasterWindow
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(Backdrop));
+    }
+};
+
+// A window that puts itself above the others after the program did.
+class TopmostWindow : public QRasterWindow
+{
+public:
+    TopmostWindow() { setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkCyan);
+    }
+};
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QString rgb(QRgb c)
+{
+    return QStringLiteral("#%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0'));
+}
+
+// The digits: the box of the bright pixels, and how much light they give.
+QRect inkBox(const QImage &face)
+{
+    QRect box;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            if (qGray(face.pixel(x, y)) > 200)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+double inkLevel(const QImage &face)
+{
+    double sum = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            sum += std::max(0, qGray(face.pixel(x, y)) - 80);
+    return sum;
+}
+
+// The top-level clients bottom to top, as the window manager stacks them.
+QStringList stacking()
+{
+    const QString out =
+        xtool(QStringLiteral("xprop"),
+              {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QStringList ids;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+    for (const auto &m : id.globalMatch(out))
+        ids << QString::number(m.captured(0).toULongLong(nullptr, 16));
+    return ids;
+}
+
+bool above(const QString &upper, const QString &lower)
+{
+    const QStringList order = stacking();
+    const qsizetype u = order.indexOf(upper);
+    const qsizetype l = order.indexOf(lower);
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// Waits up to `ms` for `done`, turning the event loop.
+template <typename Done> bool waitFor(Done done, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > ms)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+int countLines(const QByteArray &text, const QByteArray &start)
+{
+    int n = 0;
+    for (const QByteArray &line : text.split('\n'))
+        n += line.trimmed().startsWith(start) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class WinProgramTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void startsInPlaceLikeTheLinuxProgram();
+    void keysCountPauseAndReset();
+    void dragOnTheFaceMovesTheWindow();
+    void sheetEnlargesRestoresAndSaves();
+    void settingsAreReadAtTheNextStart();
+    void stickyCoversALaterTopmostWindow_data();
+    void stickyCoversALaterTopmostWindow();
+    void lastSecondsAndAlarmHeard();
+    void remindersHeard();
+    void soundComesBackAfterTheServerRestarts();
+    void overtimePulseShows();
+    void startupFailureSaysWhyAndEndsWith101_data();
+    void startupFailureSaysWhyAndEndsWith101();
+
+private:
+    // Starts the zip's program on the stored settings (none: empty).
+    bool launch(ProgramWindow &program, const QByteArray &settings);
+    void keep(const QImage &shot, const QString &name) const;
+    std::vector<Heard> hear(const QByteArray &settings, int ms);
+
+    std::optional<WineRig> m_wine;
+    BackdropWindow m_backdrop;
+    QProcess m_compositor;
+    QString m_shots;
+};
+
+void WinProgramTest::initTestCase()
+{
+    if (const QString why = WineRig::skipReason(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"),
+             "needs the test desktop's X server (scripts/with-desktop)");
+    m_wine.emplace();
+    QVERIFY2(m_wine->ready(), qPrintable(m_wine->error()));
+    // The clear parts of a layered window are composed by a compositing
+    // manager, as Windows' own compositor does; the test desktop has none.
+    m_compositor.start(QStringLiteral("xcompmgr"), {});
+    QVERIFY2(m_compositor.waitForStarted(), "xcompmgr is not installed");
+    m_backdrop.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    m_backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    m_backdrop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_backdrop));
+    m_shots = qEnvironmentVariable("QUELVARO_SHOTS");
+    if (!m_shots.isEmpty())
+        QDir().mkpath(m_shots);
+}
+
+void WinProgramTest::cleanupTestCase()
+{
+    m_backdrop.hide();
+    m_compositor.terminate();
+    m_compositor.waitForFinished(3000);
+    m_wine.reset();
+}
+
+void WinProgramTest::init()
+{
+    m_wine->settle();
+}
+
+void WinProgramTest::cleanup()
+{
+    SoundServer::mend();
+}
+
+bool WinProgramTest::launch(ProgramWindow &program, const QByteArray &settings)
+{
+    if (!m_wine->storeSettings(settings))
+        return false;
+    QProcessEnvironment env = m_wine->environment();
+    // The diagnostic output on standard error, as from a console.
+    env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+    if (!program.start(m_wine->wine(), {m_wine->program()}, env))
+        return false;
+    // Shown and painted.
+    QTest::qWait(800);
+    return true;
+}
+
+void WinProgramTest::keep(const QImage &shot, const QString &name) const
+{
+    if (!m_shots.isEmpty())
+        shot.save(m_shots + u'/' + name + QStringLiteral(".png"));
+}
+
+// Once, 380 x 220 at the top right, focused; its rounded corners show what
+// lies behind; the plate has the Linux program's colour and shape, and the
+// digits sit where the Linux program's do (the fonts differ).
+void WinProgramTest::startsInPlaceLikeTheLinuxProgram()
+{
+    ProgramWindow windows;
+    QVERIFY2(launch(windows, {}), "the window never appeared");
+    QCOMPARE(ProgramWindow::titled().size(), 1);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(windows.geometry(), QRect(screen.right() + 1 - 420, screen.top() + 56, 380, 220));
+    QVERIFY(waitFor([&] { return windows.focused(); }, 3000));
+    const QImage wine = windows.grab();
+    keep(wine, QStringLiteral("start-windows"));
+    QCOMPARE(windows.close(), 0);
+
+    QTemporaryDir home;
+    ProgramWindow linux;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    QVERIFY(linux.start(QStringLiteral(QUELVARO_PROGRAM), {}, env));
+    QTest::qWait(800);
+    const QImage native = linux.grab();
+    keep(native, QStringLiteral("start-linux"));
+    QCOMPARE(linux.close(), 0);
+
+    // The corners: the desktop behind; the plate: the same colour.
+    for (const QPoint at : {QPoint(1, 1), QPoint(378, 1), QPoint(1, 218), QPoint(378, 218)})
+        QVERIFY2(near(wine.pixel(at), Backdrop, 3), qPrintable(QStringLiteral("corner %1,%2 is %3")
+                                                                   .arg(at.x())
+                                                                   .arg(at.y())
+                                                                   .arg(rgb(wine.pixel(at)))));
+    for (const QPoint at : {QPoint(30, 110), QPoint(350, 110), QPoint(190, 12), QPoint(60, 200),
+                            QPoint(14, 14), QPoint(366, 206)})
+        QVERIFY2(near(wine.pixel(at), native.pixel(at), 4),
+                 qPrintable(QStringLiteral("plate at %1,%2: %3 on Windows, %4 on Linux")
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(rgb(wine.pixel(at)), rgb(native.pixel(at)))));
+    const QRect inkWine = inkBox(wine);
+    const QRect inkLinux = inkBox(native);
+    QVERIFY2(std::abs(inkWine.center().x() - inkLinux.center().x()) <= 12 &&
+                 std::abs(inkWine.center().y() - inkLinux.center().y()) <= 12 &&
+                 inkWine.width() > inkLinux.width() * 3 / 4 &&
+                 inkWine.height() > inkLinux.height() * 3 / 4,
+             qPrintable(QStringLiteral("digits at %1,%2 %3x%4 on Windows, %5,%6 %7x%8 on Linux")
+                            .arg(inkWine.x())
+                            .arg(inkWine.y())
+                            .arg(inkWine.width())
+                            .arg(inkWine.height())
+                            .arg(inkLinux.x())
+                            .arg(inkLinux.y())
+                            .arg(inkLinux.width())
+                            .arg(inkLinux.height())));
+}
+
+// Space counts, Space again holds, R goes back to the set duration.
+void WinProgramTest::keysCountPauseAndReset()
+{
+    ProgramWindow program;
+    QVERIFY2(launch(program, "totalSec=90\n"), "the window never appeared");
+    const QRect digits(20, 40, 340, 120);
+    const QImage set = program.grab(digits);
+    program.key(QStringLiteral("space"));
+    QVERIFY2(waitFor([&] { return program.grab(digits) != set; }, 2500), "Space did not start");
+    program.key(QStringLiteral("space"));
+    QTest::qWait(300);
+    const QImage held = program.grab(digits);
+    QTest::qWait(1500);
+    QVERIFY2(program.grab(digits) == held, "Space did not pause");
+    program.key(QStringLiteral("r"));
+    QVERIFY2(waitFor([&] { return program.grab(digits) == set; }, 2000), "R did not reset");
+    QCOMPARE(program.close(), 0);
+}
+
+void WinProgramTest::dragOnTheFaceMovesTheWindow()
+{
+    ProgramWindow program;
+    QVERIFY2(launch(program, {}), "the window never appeared");
+    const QRect before = program.geometry();
+    program.drag(FacePoint, QPoint(-300, 200));
+    QVERIFY2(
+        waitFor(
+            [&] { return program.geometry().topLeft() == before.topLeft() + QPoint(-300, 200); },
+            3000),
+        qPrintable(QStringLiteral("at %1,%2 after the drag from %3,%4")
+                       .arg(program.geometry().x())
+                       .arg(program.geometry().y())
+                       .arg(before.x())
+                       .arg(before.y())));
+    QCOMPARE(program.geometry().size(), OverlaySize);
+    QCOMPARE(program.close(), 0);
+}
+
+// The settings button enlarges the window for the sheet; Escape closes it,
+// gives the window back its size and place, and saves the settings.
+void WinProgramTest::sheetEnlargesRestoresAndSaves()
+{
+    ProgramWindow program;
+    QVERIFY2(launch(program, {}), "the window never appeared");
+    const QRect before = program.geometry();
+    QVERIFY(!QFileInfo::exists(m_wine->settingsFile()));
+    program.hover(FacePoint);
+    QTest::qWait(600);
+    program.click(SettingsButton);
+    QVERIFY2(program.waitForGeometry(SheetSize), "the sheet did not enlarge the window");
+    const QRect sheet = program.geometry();
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(sheet));
+    QTest::qWait(500);
+    keep(program.grab(), QStringLiteral("sheet-windows"));
+    program.key(QStringLiteral("Escape"));
+    QVERIFY2(program.waitForGeometry(OverlaySize), "closing the sheet did not restore the window");
+    QVERIFY(waitFor([&] { return program.geometry() == before; }, 2000));
+    QVERIFY2(waitFor([&] { return QFileInfo::exists(m_wine->settingsFile()); }, 3000),
+             "closing the sheet wrote no settings file");
+    QFile saved(m_wine->settingsFile());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    for (const char *key :
+         {"totalSec=600", "bgColor=", "bgOpacity=", "colorMode=", "warnPercent=", "beepLast=",
+          "sticky=", "overtime=", "otRemind=", "otRemindBeeps=", "otRemindEvery="})
+        QVERIFY2(text.contains(key), text.constData());
+    QCOMPARE(program.close(), 0);
+}
+
+// What the file says is what the next start shows, and it stays as written.
+void WinProgramTest::settingsAreReadAtTheNextStart()
+{
+    const QRect digits(20, 40, 340, 120);
+    QImage shown[2];
+    const QByteArray stored[2] = {"totalSec=600\n", "totalSec=5\nbgColor=#2a6f3c\n"};
+    for (int i = 0; i < 2; ++i) {
+        ProgramWindow program;
+        QVERIFY2(launch(program, stored[i]), "the window never appeared");
+        shown[i] = program.grab();
+        QCOMPARE(program.close(), 0);
+        QFile file(m_wine->settingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "[General]\n" + stored[i]);
+    }
+    keep(shown[1], QStringLiteral("stored-windows"));
+    QVERIFY2(shown[0].copy(digits) != shown[1].copy(digits), "the stored duration was not read");
+    // The stored plate colour: greener than the default one, over the same
+    // backdrop.
+    const QRgb plate = shown[1].pixel(8, 110);
+    const QRgb usual = shown[0].pixel(8, 110);
+    QVERIFY2(qGreen(plate) > qGreen(usual) + 40 && qRed(plate) < qRed(usual) + 10,
+             qPrintable(rgb(plate) + QStringLiteral(" after ") + rgb(usual)));
+}
+
+void WinProgramTest::stickyCoversALaterTopmostWindow_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("covers");
+    QTest::newRow("sticky") << QByteArray() << true;
+    QTest::newRow("pin off") << QByteArray("sticky=false\n") << false;
+}
+
+// A window of another program that puts itself on top later is covered
+// again within the renewal's 1.5 s; with the pin off it stays on top.
+void WinProgramTest::stickyCoversALaterTopmostWindow()
+{
+#ifndef QUELVARO_TOPMOST_WINDOW
+    QSKIP("mingw-w64 is not installed: no Windows program to put on top");
+#else
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, covers);
+    ProgramWindow program;
+    QVERIFY2(launch(program, settings), "the window never appeared");
+    const QRect over = program.geometry().adjusted(-40, -20, 40, 20);
+    ProgramWindow intruder;
+    QVERIFY2(intruder.start(m_wine->wine(),
+                            {QStringLiteral(QUELVARO_TOPMOST_WINDOW), QString::number(over.x()),
+                             QString::number(over.y()), QString::number(over.width()),
+                             QString::number(over.height())},
+                            m_wine->environment(), 30000, QStringLiteral("Topmost")),
+             "the other program's window never appeared");
+    QVERIFY2(waitFor([&] { return above(intruder.windowId(), program.windowId()); }, 3000),
+             "the later topmost window never came above");
+    const bool covered =
+        waitFor([&] { return above(program.windowId(), intruder.windowId()); }, 2500);
+    QCOMPARE(covered, covers);
+    QCOMPARE(intruder.close(), 0);
+    QCOMPARE(program.close(), 0);
+#endif
+}
+
+std::vector<Heard> WinProgramTest::hear(const QByteArray &settings, int ms)
+{
+    Recorder recorder;
+    if (!recorder.started() || !recorder.waitLive())
+        return {};
+    ProgramWindow program;
+    if (!launch(program, settings))
+        return {};
+    program.key(QStringLiteral("space"));
+    QTest::qWait(ms);
+    program.close();
+    return onsets(recorder.stop());
+}
+
+// Through WASAPI and Wine's sound driver into the null sink: a 5 s count
+// ticks its last seconds a second apart and sounds the alarm on schedule.
+void WinProgramTest::lastSecondsAndAlarmHeard()
+{
+    if (!SoundServer::available())
+        QSKIP("no sound server (run under scripts/with-desktop)");
+    const auto heard = hear("totalSec=5\n", 5000 + 1800);
+    // Wine's driver moves the stream in its own periods: the ticks are
+    // placed to within 15 ms of each other.
+    const QString wrong = lastSecondsMismatch(heard, 15);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+// Past zero, a one-beep reminder every 5 s.
+void WinProgramTest::remindersHeard()
+{
+    if (!SoundServer::available())
+        QSKIP("no sound server (run under scripts/with-desktop)");
+    const auto heard =
+        hear("totalSec=2\nbeepLast=0\notRemindEvery=5\notRemindBeeps=1\n", 2000 + 10800);
+    const QString said = describe(heard);
+    const std::vector<double> expected = {880, 660, 880, 660, 880, 660, 620, 620};
+    QVERIFY2(heard.size() == expected.size(), qPrintable(said));
+    for (size_t i = 0; i < expected.size(); ++i)
+        QVERIFY2(heard[i].freq == expected[i], qPrintable(said));
+    QVERIFY2(std::fabs(heard[6].ms - heard[0].ms - 5000) <= 15, qPrintable(said));
+    QVERIFY2(std::fabs(heard[7].ms - heard[6].ms - 5000) <= 15, qPrintable(said));
+}
+
+// The sound server killed under a counting program and started again: one
+// line when sound is lost, one when it is back, and the alarm is heard.
+void WinProgramTest::soundComesBackAfterTheServerRestarts()
+{
+    if (!SoundServer::available())
+        QSKIP("no sound server (run under scripts/with-desktop)");
+    ProgramWindow program;
+    QVERIFY2(launch(program, "totalSec=12\nbeepLast=0\n"), "the window never appeared");
+    program.key(QStringLiteral("space"));
+    QElapsedTimer sincePress;
+    sincePress.start();
+    // Its stream is open (resting or not) before the server goes.
+    QVERIFY2(waitFor(
+                 [] {
+                     return pactl({QStringLiteral("list"), QStringLiteral("short"),
+                                   QStringLiteral("sink-inputs")})
+                         .contains(QStringLiteral("protocol-native"));
+                 },
+                 5000),
+             "the program opened no stream");
+    SoundServer::kill();
+    QTest::qWait(2500);
+    QVERIFY(SoundServer::start());
+    SoundServer::mend();
+    Recorder recorder;
+    QVERIFY(recorder.started() && recorder.waitLive());
+    QVERIFY2(waitFor([&] { return countLines(program.diagnostics(), "audio pulih:") > 0; }, 10000),
+             program.diagnostics().constData());
+    // The alarm at 12 s.
+    QVERIFY(waitFor([&] { return sincePress.elapsed() > 12000 + 1500; }, 20000));
+    const auto heard = onsets(recorder.stop());
+    const QByteArray said = program.diagnostics();
+    QCOMPARE(program.close(), 0);
+    QVERIFY2(countLines(said, "audio gagal:") == 1 && countLines(said, "audio pulih:") == 1,
+             said.constData());
+    QVERIFY2(!heard.empty() && heard.front().freq == 880, qPrintable(describe(heard)));
+}
+
+// In overtime the digits pulse: between the brightest and the faintest step
+// they lose about half their light, and they never vanish.
+void WinProgramTest::overtimePulseShows()
+{
+    ProgramWindow program;
+    QVERIFY2(launch(program, "totalSec=1\nbeepLast=0\notRemind=false\n"),
+             "the window never appeared");
+    program.key(QStringLiteral("space"));
+    QTest::qWait(2500);
+    const QRect digits(20, 40, 340, 120);
+    QImage brightest, faintest;
+    double most = 0, least = std::numeric_limits<double>::infinity();
+    QElapsedTimer sampling;
+    sampling.start();
+    while (sampling.elapsed() < 2200) {
+        const QImage face = program.grab(digits);
+        const double level = inkLevel(face);
+        if (level > most) {
+            most = level;
+            brightest = face;
+        }
+        if (level < least) {
+            least = level;
+            faintest = face;
+        }
+        QTest::qWait(30);
+    }
+    keep(brightest, QStringLiteral("pulse-top-windows"));
+    keep(faintest, QStringLiteral("pulse-low-windows"));
+    QCOMPARE(program.close(), 0);
+    QVERIFY2(least < most * 0.8, qPrintable(QStringLiteral("light %1 to %2").arg(least).arg(most)));
+    QVERIFY2(least > most * 0.25,
+             qPrintable(QStringLiteral("the digits faded to %1 of %2").arg(least).arg(most)));
+}
+
+void WinProgramTest::startupFailureSaysWhyAndEndsWith101_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no platform plugin") << "platforms/qwindows.dll"
+                                        << "no Qt platform plugin could be initialized";
+    QTest::newRow("no Controls style") << "qml/QtQuick/Controls/Basic"
+                                       << "cannot be loaded";
+}
+
+// With a part of its folder gone the program cannot start: it says why in
+// its own start-up failure line and ends with 101. Qt shows a missing
+// platform plugin in a message box of its own, which a user closes.
+void WinProgramTest::startupFailureSaysWhyAndEndsWith101()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, why);
+    QTemporaryDir copy;
+    QVERIFY(copy.isValid());
+    QProcess cp;
+    cp.start(QStringLiteral("cp"),
+             {QStringLiteral("-a"), m_wine->programDir() + QStringLiteral("/."), copy.path()});
+    QVERIFY(cp.waitForFinished() && cp.exitCode() == 0);
+    QProcess rm;
+    rm.start(QStringLiteral("rm"), {QStringLiteral("-r"), copy.filePath(removed)});
+    QVERIFY(rm.waitForFinished() && rm.exitCode() == 0);
+
+    QProcess program;
+    program.setProcessEnvironment(m_wine->environment());
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(m_wine->wine(), {copy.filePath(QStringLiteral("quelvaro.exe"))});
+    QVERIFY(program.waitForStarted());
+    const bool ended = waitFor(
+        [&] {
+            for (const QString &box : ProgramWindow::titled(QStringLiteral("quelvaro")))
+                xtool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
+                                                  box, QStringLiteral("Return")});
+            return program.state() == QProcess::NotRunning;
+        },
+        60000);
+    if (!ended)
+        program.kill();
+    QVERIFY2(ended, "the program did not end");
+    const QByteArray err = program.readAllStandardError();
+    QCOMPARE(program.exitCode(), 101);
+    QVERIFY2(err.contains("Quelvaro: start-up failed: ") && err.contains(why.toUtf8()),
+             err.constData());
+    QVERIFY(ProgramWindow::titled().isEmpty());
+}
+
+QTEST_MAIN(WinProgramTest)
+#include "tst_winprogram.moc"
