@@ -1,15 +1,48 @@
 // A plain Windows program for the Wine tests: one topmost window at the
 // place the command line names (x y width height), shown without taking the
-// focus, until it is closed. What a slide show that puts itself on top
-// looks like to the window manager of Windows.
+// focus, until it is closed; what a slide show that puts itself on top is to
+// Windows. It prints "above" or "below" on its standard output whenever the
+// program's window ("Quelvaro") comes to lie above or below it in the
+// system's z-order, which Wine keeps apart from the X server's stacking.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
+HWND self = nullptr;
+const char *said = "";
+
+// Which of the two comes first from the top of the z-order.
+void report()
+{
+    const char *now = "";
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        wchar_t title[16] = {};
+        if (w == self) {
+            now = "below";
+            break;
+        }
+        if (IsWindowVisible(w) && GetWindowTextW(w, title, 16) > 0 &&
+            wcscmp(title, L"Quelvaro") == 0) {
+            now = "above";
+            break;
+        }
+    }
+    if (strcmp(now, said) != 0) {
+        said = now;
+        std::printf("%s\n", now);
+        std::fflush(stdout);
+    }
+}
+
 LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_TIMER) {
+        report();
+        return 0;
+    }
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
@@ -36,7 +69,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
                                   WS_POPUP, x, y, w, h, nullptr, nullptr, instance, nullptr);
     if (!window)
         return 1;
+    self = window;
     ShowWindow(window, SW_SHOWNOACTIVATE);
+    report();
+    SetTimer(window, 1, 50, nullptr);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
