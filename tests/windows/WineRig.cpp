@@ -324,6 +324,9 @@ void ProgramWindow::drag(QPoint from, QPoint by) const
     hover(from);
     QTest::qWait(150);
     xtool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+    // As a hand does: the press held a moment before the pointer moves, so
+    // the system's move has begun (Wine asks the window manager for it).
+    QTest::qWait(300);
     constexpr int Steps = 10;
     for (int i = 1; i <= Steps; ++i) {
         const QPoint at = start + by * i / Steps;
@@ -331,7 +334,7 @@ void ProgramWindow::drag(QPoint from, QPoint by) const
               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
         QTest::qWait(30);
     }
-    QTest::qWait(100);
+    QTest::qWait(300);
     xtool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
