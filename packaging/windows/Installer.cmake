@@ -21,6 +21,28 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The program is 64-bit only, and so is its installer.
 string(APPEND CPACK_NSIS_DEFINES "\nTarget amd64-unicode")
 
+# Asks a running Quelvaro to close (its window takes WM_CLOSE as the close
+# button) and waits up to five seconds for it to go.
+set(quelvaro_close_running [=[
+!macro QUELVARO_CLOSE_RUNNING
+  Push $0
+  Push $1
+  StrCpy $1 0
+  quelvaro_close_loop:
+    FindWindow $0 "" "Quelvaro"
+    IntCmp $0 0 quelvaro_closed
+    SendMessage $0 0x0010 0 0 /TIMEOUT=2000
+    Sleep 100
+    IntOp $1 $1 + 1
+    IntCmp $1 50 quelvaro_closed quelvaro_close_loop quelvaro_closed
+  quelvaro_closed:
+  Pop $1
+  Pop $0
+!macroend
+]=])
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro QUELVARO_CLOSE_RUNNING")
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "!insertmacro QUELVARO_CLOSE_RUNNING")
+
 file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in nsis_script)
 foreach(change IN ITEMS
         # No elevation prompt.
@@ -30,7 +52,15 @@ foreach(change IN ITEMS
         "StrCmp $1 \"Power\"|StrCmp $1 \"-\""
         # The per-user default folder: Programs in the local app data, as
         # other per-user programs, rather than the Documents folder.
-        "$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@|@CPACK_NSIS_INSTALL_ROOT@\\@CPACK_PACKAGE_INSTALL_DIRECTORY@")
+        "$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@|@CPACK_NSIS_INSTALL_ROOT@\\@CPACK_PACKAGE_INSTALL_DIRECTORY@"
+        # An earlier install is found where this one writes its uninstall
+        # entry, the current user's registry; the running program is closed
+        # before the earlier version is removed, which cannot remove the
+        # files of a running program.
+        "ReadRegStr $0 HKLM \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall|ReadRegStr $0 HKCU \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+        "uninst:\n  ClearErrors|uninst:\n  !insertmacro QUELVARO_CLOSE_RUNNING\n  ClearErrors"
+        # Defined before its first use (the file opens with a byte-order mark).
+        "  !define VERSION |${quelvaro_close_running}\n  !define VERSION ")
     string(REPLACE "|" ";" change "${change}")
     list(GET change 0 from)
     list(GET change 1 to)
