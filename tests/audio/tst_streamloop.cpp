@@ -1,0 +1,467 @@
+// The feeding loop that every platform's device runs under, over a scripted
+// device on a clock the test moves: cues heard `lead` after they are due on
+// the device's own rate, the stream resting between cues and waking ahead of
+// them, and the device's failures (refusing, not answering, stopping, never
+// starting, suspended, another default) each reported once, retried and
+// recovered from.
+#include "CorkPolicy.h"
+#include "SoundProbe.h"
+#include "StreamLoop.h"
+#include "StreamShared.h"
+#include "ToneCuePlayer.h"
+
+#include <QTest>
+
+#include <functional>
+#include <limits>
+#include <map>
+#include <vector>
+
+using namespace quelvaro;
+using namespace quelvaro::audio;
+
+namespace {
+
+constexpr StreamTiming Timing{40, 80};
+constexpr double PeriodMs = 10;
+constexpr double Never = std::numeric_limits<double>::infinity();
+
+// Counts the sound diagnostics while it lives.
+struct Lines
+{
+    Lines()
+    {
+        lost.clear();
+        back = 0;
+        previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &msg) {
+                if (msg.startsWith(QStringLiteral("audio gagal: ")))
+                    lost << msg.mid(13);
+                else if (msg.startsWith(QStringLiteral("audio pulih:")))
+                    ++back;
+            });
+    }
+    ~Lines() { qInstallMessageHandler(previous); }
+    static inline QStringList lost;
+    static inline int back = 0;
+    QtMessageHandler previous;
+};
+
+// A device whose stream plays a frame per frame time while open and awake,
+// keeps Timing.latencyMs queued with a request every PeriodMs, and says
+// truly when the next frame is heard. The test scripts what it does when,
+// on the clock that wait() moves. What it was given is kept with the time
+// each frame is heard.
+class ScriptedDevice final : public OutputDevice
+{
+public:
+    struct Block
+    {
+        double heardAtMs;
+        std::vector<float> samples;
+    };
+
+    // The script.
+    int rate = 48000;
+    QString refuse;      // opens fail at once with this
+    bool answers = true; // opens are answered
+    bool asks = true;    // an open stream asks for frames (false: frozen)
+    bool starts = true;  // and more than its first fill
+    std::multimap<double, std::function<void()>> at;
+    double endMs = 10000;
+
+    // What happened.
+    double now = 0;
+    int opens = 0;
+    std::vector<double> wokeAt;
+    std::vector<double> restedAt;
+    DeviceEvents *events = nullptr;
+    std::vector<Block> blocks;
+
+    explicit ScriptedDevice(StreamShared *&shared) : m_shared(shared) {}
+
+    std::shared_ptr<Wakeup> wakeup() override { return m_wakeup; }
+    bool begin(DeviceEvents &loop, QString *) override
+    {
+        events = &loop;
+        return true;
+    }
+    void end() override {}
+    void open() override
+    {
+        ++opens;
+        if (!refuse.isEmpty()) {
+            events->failed(refuse);
+            return;
+        }
+        events->awaiting(QStringLiteral("tidak menjawab"));
+        if (!answers)
+            return;
+        m_open = true;
+        m_resting = false;
+        m_written = m_consumed = 0;
+        m_requests = 0;
+        m_nextPull = now;
+        events->opened({QStringLiteral("scripted"), rate, false});
+    }
+    void close() override { m_open = false; }
+    bool rest(bool on) override
+    {
+        m_resting = on;
+        if (on)
+            restedAt.push_back(now);
+        else
+            wokeAt.push_back(now);
+        m_nextPull = now;
+        return true;
+    }
+    bool wait(int timeoutMs) override
+    {
+        const double limit = timeoutMs < 0 ? endMs : std::min(endMs, now + timeoutMs);
+        double next = limit;
+        if (pulling())
+            next = std::min(next, m_nextPull);
+        if (!at.empty())
+            next = std::min(next, at.begin()->first);
+        if (m_wakeup->woken)
+            next = now;
+        advanceTo(std::max(now, next));
+        m_wakeup->woken = false;
+        while (!at.empty() && at.begin()->first <= now) {
+            const auto action = at.begin()->second;
+            at.erase(at.begin());
+            action();
+        }
+        if (pulling() && now >= m_nextPull) {
+            pull();
+            m_nextPull = now + PeriodMs;
+        }
+        if (now >= endMs)
+            m_shared->requestQuit();
+        return true;
+    }
+
+    // Onsets of what was heard: time, frequency.
+    std::vector<std::pair<double, double>> heard() const
+    {
+        std::vector<std::pair<double, double>> out;
+        std::int64_t zeros = rate;
+        for (const Block &b : blocks) {
+            for (size_t i = 0; i < b.samples.size(); ++i) {
+                if (b.samples[i] == 0.0f) {
+                    ++zeros;
+                    continue;
+                }
+                if (zeros >= rate / 10) {
+                    double best = 0, bestLevel = 0;
+                    for (double f : {784.0, 1047.0}) {
+                        const double l = test::toneLevel(b.samples, rate, f, i, size_t(rate / 50));
+                        if (l > bestLevel) {
+                            bestLevel = l;
+                            best = f;
+                        }
+                    }
+                    // A tone's first sample is a zero.
+                    out.push_back({b.heardAtMs + double(i - 1) * 1000.0 / rate, best});
+                }
+                zeros = 0;
+            }
+        }
+        return out;
+    }
+
+private:
+    struct FlagWakeup final : Wakeup
+    {
+        void signal() override { woken = true; }
+        bool woken = false;
+    };
+
+    bool pulling() const { return m_open && !m_resting && asks && (starts || m_requests < 1); }
+    void advanceTo(double t)
+    {
+        if (m_open && !m_resting && asks && (starts || m_requests < 1))
+            m_consumed = std::min(double(m_written), m_consumed + (t - now) * rate / 1000.0);
+        now = t;
+    }
+    void pull()
+    {
+        const double queued = double(m_written) - m_consumed;
+        const auto want = std::int64_t(Timing.latencyMs * rate / 1000 - queued);
+        if (want <= 0)
+            return;
+        ++m_requests;
+        const double latency = queued * 1000.0 / rate;
+        events->request(latency);
+        Block b{now + latency, std::vector<float>(size_t(want))};
+        events->render(b.samples.data(), int(want));
+        blocks.push_back(std::move(b));
+        m_written += want;
+    }
+
+    StreamShared *&m_shared;
+    const std::shared_ptr<FlagWakeup> m_wakeup = std::make_shared<FlagWakeup>();
+    bool m_open = false;
+    bool m_resting = false;
+    std::int64_t m_written = 0;
+    double m_consumed = 0;
+    int m_requests = 0;
+    double m_nextPull = 0;
+};
+
+// The loop over a scripted device, run to the script's end.
+struct Rig
+{
+    Rig() : shared(std::make_shared<StreamShared>(device.wakeup())) { sharedPtr = shared.get(); }
+
+    TimedCue tick(double dueMs, double freq = ToneCuePlayer::TickLowHz)
+    {
+        TimedCue c;
+        c.dueMs = dueMs;
+        c.tones[0] = {freq, 0, ToneCuePlayer::TickDur};
+        c.count = 1;
+        return c;
+    }
+    // The UI thread posts a cue at `postMs`, and tells it ahead from `toldMs`.
+    void cue(double postMs, const TimedCue &c, double toldMs = -1)
+    {
+        if (toldMs >= 0)
+            device.at.insert({toldMs, [this, c] { shared->expect(c.dueMs); }});
+        device.at.insert({postMs, [this, c] {
+                              shared->post(c);
+                              shared->requestWake();
+                          }});
+    }
+    void run()
+    {
+        StreamLoop(device, *shared, Timing, [this] { return device.now; }).run();
+    }
+
+    StreamShared *sharedPtr = nullptr;
+    ScriptedDevice device{sharedPtr};
+    std::shared_ptr<StreamShared> shared;
+};
+
+QString describe(const std::vector<std::pair<double, double>> &heard)
+{
+    QStringList out;
+    for (const auto &[ms, freq] : heard)
+        out << QStringLiteral("%1 Hz @ %2 ms").arg(freq).arg(ms, 0, 'f', 2);
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+class StreamLoopTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cuesAreHeardLeadAfterTheirDueTime_data();
+    void cuesAreHeardLeadAfterTheirDueTime();
+    void restsBetweenCuesAndWakesAheadOfThem();
+    void outagesAreReportedOnceAndRecovered_data();
+    void outagesAreReportedOnceAndRecovered();
+    void anotherDefaultDeviceIsFollowedQuietly();
+    void aSinkSuspendedWhileRestingIsNoOutageUntilWoken_data();
+    void aSinkSuspendedWhileRestingIsNoOutageUntilWoken();
+};
+
+// Ticks posted when due, as the engine does, the first right after the
+// stream opens: each heard exactly `lead` later, at the device's own rate.
+void StreamLoopTest::cuesAreHeardLeadAfterTheirDueTime_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::newRow("48 kHz") << 48000;
+    QTest::newRow("44.1 kHz") << 44100;
+    QTest::newRow("96 kHz") << 96000;
+}
+
+void StreamLoopTest::cuesAreHeardLeadAfterTheirDueTime()
+{
+    QFETCH(int, rate);
+    Rig rig;
+    rig.device.rate = rate;
+    rig.device.endMs = 4000;
+    const double due[] = {5, 1000, 2000, 3000};
+    for (double d : due)
+        rig.cue(d, rig.tick(d, d < 2000 ? ToneCuePlayer::TickLowHz : ToneCuePlayer::TickHighHz), 0);
+    rig.run();
+    const auto heard = rig.device.heard();
+    QVERIFY2(heard.size() == std::size(due), qPrintable(describe(heard)));
+    for (size_t i = 0; i < heard.size(); ++i) {
+        QVERIFY2(std::fabs(heard[i].first - due[i] - Timing.leadMs) < 0.05,
+                 qPrintable(describe(heard)));
+        QCOMPARE(heard[i].second, i < 2 ? ToneCuePlayer::TickLowHz : ToneCuePlayer::TickHighHz);
+    }
+    QCOMPARE(rig.shared->rate.load(), rate);
+}
+
+// Cues told ahead and five seconds apart: the stream rests once its first
+// fill is taken and after each cue is heard, and wakes WakeAheadMs before
+// each, which is heard on time.
+void StreamLoopTest::restsBetweenCuesAndWakesAheadOfThem()
+{
+    Lines lines;
+    Rig rig;
+    rig.device.endMs = 17000;
+    const double due[] = {5000, 10000, 15000, Never};
+    rig.device.at.insert({0, [&] { rig.shared->expect(due[0]); }});
+    for (size_t i = 0; i + 1 < std::size(due); ++i)
+        rig.device.at.insert({due[i], [&rig, c = rig.tick(due[i]), next = due[i + 1]] {
+                                  rig.shared->post(c);
+                                  rig.shared->expect(next);
+                              }});
+    rig.run();
+    const auto heard = rig.device.heard();
+    QVERIFY2(heard.size() == 3, qPrintable(describe(heard)));
+    for (size_t i = 0; i < heard.size(); ++i)
+        QVERIFY2(std::fabs(heard[i].first - due[i] - Timing.leadMs) < 0.05,
+                 qPrintable(describe(heard)));
+    QCOMPARE(rig.device.wokeAt.size(), size_t(3));
+    QCOMPARE(rig.device.restedAt.size(), size_t(4));
+    QVERIFY(rig.device.restedAt[0] < 100);
+    for (size_t i = 0; i < 3; ++i) {
+        QVERIFY(std::fabs(rig.device.wokeAt[i] - (due[i] - CorkPolicy::WakeAheadMs)) <= 1);
+        QVERIFY(rig.device.restedAt[i + 1] > due[i] + Timing.leadMs + ToneCuePlayer::TickDur);
+    }
+    QVERIFY(lines.lost.isEmpty());
+}
+
+// Each failure of the device: one line when sound is lost (its text), none
+// while the loop retries, one when the device plays again, and a cue after
+// that heard on time.
+void StreamLoopTest::outagesAreReportedOnceAndRecovered_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<double>("brokenAt");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<double>("foundAfterMs"); // from the fault to the line
+    QTest::addColumn<double>("retryEveryMs");
+    const double retry = StreamLoop::RetryMs;
+    QTest::newRow("refused") << "refused" << 0.0 << "ditolak" << 0.0 << retry;
+    QTest::newRow("no answer") << "no answer" << 0.0 << "tidak menjawab"
+                               << StreamLoop::AnswerLimitMs << StreamLoop::AnswerLimitMs + retry;
+    QTest::newRow("never started") << "never started" << 0.0 << "perangkat audio tidak mulai"
+                                   << StreamLoop::StartLimitMs << StreamLoop::StartLimitMs + retry;
+    QTest::newRow("stopped asking") << "frozen" << 1000.0 << "perangkat audio berhenti"
+                                    << StreamLoop::StallMs << StreamLoop::StartLimitMs + retry;
+}
+
+void StreamLoopTest::outagesAreReportedOnceAndRecovered()
+{
+    QFETCH(QString, fault);
+    QFETCH(double, brokenAt);
+    QFETCH(QString, said);
+    QFETCH(double, foundAfterMs);
+    QFETCH(double, retryEveryMs);
+    Lines lines;
+    Rig rig;
+    auto &d = rig.device;
+    const double mendedAt = 12000, due = 15000;
+    d.endMs = 17000;
+    const auto breakIt = [&] {
+        d.refuse = fault == QLatin1String("refused") ? QStringLiteral("ditolak") : QString();
+        d.answers = fault != QLatin1String("no answer");
+        d.starts = fault != QLatin1String("never started");
+        d.asks = fault != QLatin1String("frozen");
+    };
+    if (brokenAt == 0)
+        breakIt();
+    else
+        d.at.insert({brokenAt, breakIt});
+    d.at.insert({mendedAt, [&] {
+                     d.refuse.clear();
+                     d.answers = d.asks = d.starts = true;
+                 }});
+    // A cue foreseen keeps the stream playing through the fault.
+    d.at.insert({0, [&] { rig.shared->expect(brokenAt + 1500); }});
+    rig.cue(due, rig.tick(due), due - 3000);
+    double reportedAt = -1;
+    int opensThen = 0;
+    for (double t = 0; t < mendedAt; t += 10)
+        d.at.insert({t, [&] {
+                         if (reportedAt < 0 && !lines.lost.isEmpty()) {
+                             reportedAt = d.now;
+                             opensThen = d.opens;
+                         }
+                     }});
+    rig.run();
+    QCOMPARE(lines.lost, QStringList{said});
+    QCOMPARE(lines.back, 1);
+    QVERIFY2(reportedAt >= 0 && reportedAt - brokenAt <= foundAfterMs + 20,
+             qPrintable(QString::number(reportedAt - brokenAt)));
+    // Tried again meanwhile, at its pace.
+    const double expected = (mendedAt - reportedAt) / retryEveryMs;
+    QVERIFY2(std::fabs(d.opens - opensThen - expected) <= 1,
+             qPrintable(QStringLiteral("%1 opens in the outage").arg(d.opens - opensThen)));
+    const auto heard = d.heard();
+    QVERIFY2(heard.size() == 1 && std::fabs(heard[0].first - due - Timing.leadMs) < 0.05,
+             qPrintable(describe(heard)));
+}
+
+// A default device that changes opens the stream afresh at once, with no
+// outage, and the next cue is heard there on time, at that device's rate.
+void StreamLoopTest::anotherDefaultDeviceIsFollowedQuietly()
+{
+    Lines lines;
+    Rig rig;
+    auto &d = rig.device;
+    d.endMs = 4000;
+    d.at.insert({0, [&] { rig.shared->expect(3000); }});
+    d.at.insert({1500, [&] {
+                     d.rate = 44100;
+                     d.events->moved();
+                 }});
+    rig.cue(3000, rig.tick(3000));
+    rig.run();
+    QCOMPARE(d.opens, 2);
+    QVERIFY(lines.lost.isEmpty());
+    QCOMPARE(rig.shared->rate.load(), 44100);
+    const auto heard = d.heard();
+    QVERIFY2(heard.size() == 1 && std::fabs(heard[0].first - 3000 - Timing.leadMs) < 0.05 &&
+                 heard[0].second == ToneCuePlayer::TickLowHz,
+             qPrintable(describe(heard)));
+}
+
+// A sink the server suspends while the stream rests (it saves idle sinks)
+// is no outage; it is one when the stream wakes for a cue and the sink does
+// not resume within StallMs, and it ends when the sink resumes.
+void StreamLoopTest::aSinkSuspendedWhileRestingIsNoOutageUntilWoken_data()
+{
+    QTest::addColumn<double>("resumedAt");
+    QTest::addColumn<QStringList>("lost");
+    QTest::addColumn<int>("back");
+    const double wake = 5000 - CorkPolicy::WakeAheadMs;
+    QTest::newRow("resumed when woken") << wake << QStringList{} << 0;
+    QTest::newRow("resumed later")
+        << wake + StreamLoop::StallMs + 500
+        << QStringList{QStringLiteral("perangkat audio ditangguhkan")} << 1;
+}
+
+void StreamLoopTest::aSinkSuspendedWhileRestingIsNoOutageUntilWoken()
+{
+    QFETCH(double, resumedAt);
+    QFETCH(QStringList, lost);
+    QFETCH(int, back);
+    Lines lines;
+    Rig rig;
+    auto &d = rig.device;
+    d.endMs = 8000;
+    d.at.insert({0, [&] { rig.shared->expect(5000); }});
+    d.at.insert({2000, [&] {
+                     QVERIFY(rig.shared->resting.load());
+                     d.asks = false;
+                     d.events->suspended(true);
+                 }});
+    d.at.insert({resumedAt, [&] {
+                     d.asks = true;
+                     d.events->suspended(false);
+                 }});
+    rig.run();
+    QCOMPARE(lines.lost, lost);
+    QCOMPARE(lines.back, back);
+    QCOMPARE(d.opens, 1);
+}
+
+QTEST_GUILESS_MAIN(StreamLoopTest)
+#include "tst_streamloop.moc"
