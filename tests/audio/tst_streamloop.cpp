@@ -67,6 +67,7 @@ public:
     bool answers = true; // opens are answered
     bool asks = true;    // an open stream asks for frames (false: frozen)
     bool starts = true;  // and more than its first fill
+    double stillMs = 0;  // a new stream plays only this long after opening
     std::multimap<double, std::function<void()>> at;
     double endMs = 10000;
 
@@ -102,6 +103,7 @@ public:
         m_written = m_consumed = 0;
         m_requests = 0;
         m_nextPull = now;
+        m_playsFrom = now + stillMs;
         events->opened({QStringLiteral("scripted"), rate, false});
     }
     void close() override { m_open = false; }
@@ -180,8 +182,9 @@ private:
     bool pulling() const { return m_open && !m_resting && asks && (starts || m_requests < 1); }
     void advanceTo(double t)
     {
-        if (m_open && !m_resting && asks && (starts || m_requests < 1))
-            m_consumed = std::min(double(m_written), m_consumed + (t - now) * rate / 1000.0);
+        const double from = std::max(now, m_playsFrom);
+        if (m_open && !m_resting && asks && (starts || m_requests < 1) && t > from)
+            m_consumed = std::min(double(m_written), m_consumed + (t - from) * rate / 1000.0);
         now = t;
     }
     void pull()
@@ -191,8 +194,9 @@ private:
         if (want <= 0)
             return;
         ++m_requests;
-        const double latency = queued * 1000.0 / rate;
-        events->request(latency);
+        // Until it plays it cannot tell when a frame is heard.
+        const double latency = std::max(now, m_playsFrom) - now + queued * 1000.0 / rate;
+        events->request(now >= m_playsFrom ? std::optional<double>(latency) : std::nullopt);
         Block b{now + latency, std::vector<float>(size_t(want))};
         events->render(b.samples.data(), int(want));
         blocks.push_back(std::move(b));
@@ -207,6 +211,7 @@ private:
     double m_consumed = 0;
     int m_requests = 0;
     double m_nextPull = 0;
+    double m_playsFrom = 0;
 };
 
 // The loop over a scripted device, run to the script's end.
@@ -266,32 +271,39 @@ private slots:
     void aSinkSuspendedWhileRestingIsNoOutageUntilWoken();
 };
 
-// Ticks posted when due, as the engine does, the first right after the
-// stream opens: each heard exactly `lead` later, at the device's own rate.
+// A count's last ticks, posted when due as the engine does, the first half a
+// second after the stream was asked for: each heard exactly `lead` later, at
+// the device's own rate, also when the new stream takes its first fill and
+// then stands still for a while (saying nothing of when it will play).
 void StreamLoopTest::cuesAreHeardLeadAfterTheirDueTime_data()
 {
     QTest::addColumn<int>("rate");
-    QTest::newRow("48 kHz") << 48000;
-    QTest::newRow("44.1 kHz") << 44100;
-    QTest::newRow("96 kHz") << 96000;
+    QTest::addColumn<double>("stillMs");
+    QTest::newRow("48 kHz") << 48000 << 0.0;
+    QTest::newRow("44.1 kHz") << 44100 << 0.0;
+    QTest::newRow("96 kHz") << 96000 << 0.0;
+    QTest::newRow("still for 300 ms") << 48000 << 300.0;
+    QTest::newRow("still until the first cue's lead") << 48000 << 500 + Timing.leadMs - 50;
 }
 
 void StreamLoopTest::cuesAreHeardLeadAfterTheirDueTime()
 {
     QFETCH(int, rate);
+    QFETCH(double, stillMs);
     Rig rig;
     rig.device.rate = rate;
+    rig.device.stillMs = stillMs;
     rig.device.endMs = 4000;
-    const double due[] = {5, 1000, 2000, 3000};
+    const double due[] = {500, 1500, 2500, 3500};
     for (double d : due)
-        rig.cue(d, rig.tick(d, d < 2000 ? ToneCuePlayer::TickLowHz : ToneCuePlayer::TickHighHz), 0);
+        rig.cue(d, rig.tick(d, d < 1000 ? ToneCuePlayer::TickLowHz : ToneCuePlayer::TickHighHz), 0);
     rig.run();
     const auto heard = rig.device.heard();
     QVERIFY2(heard.size() == std::size(due), qPrintable(describe(heard)));
     for (size_t i = 0; i < heard.size(); ++i) {
         QVERIFY2(std::fabs(heard[i].first - due[i] - Timing.leadMs) < 0.05,
                  qPrintable(describe(heard)));
-        QCOMPARE(heard[i].second, i < 2 ? ToneCuePlayer::TickLowHz : ToneCuePlayer::TickHighHz);
+        QCOMPARE(heard[i].second, i < 1 ? ToneCuePlayer::TickLowHz : ToneCuePlayer::TickHighHz);
     }
     QCOMPARE(rig.shared->rate.load(), rate);
 }
