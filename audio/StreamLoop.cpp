@@ -250,9 +250,12 @@ std::int64_t StreamLoop::request(std::optional<double> latencyMs)
     if (++m_requests == 2)
         StreamShared::reportUp(m_deviceName);
     // Mapped only from then on: before, a device may not be consuming at
-    // all, whatever it says.
+    // all, whatever it says. Nor while it rests: a request that was on its
+    // way when the stream was told to rest speaks of a stream that stops,
+    // and a mapping taken from it would place the next cue after the wake
+    // as long overdue.
     std::int64_t behind = 0;
-    if (m_requests >= 2 && latencyMs) {
+    if (m_requests >= 2 && latencyMs && !m_resting) {
         m_shared.latencyMs.store(*latencyMs);
         if (m_wokeAt > 0) {
             m_shared.wakeMs.store(now - m_wokeAt);

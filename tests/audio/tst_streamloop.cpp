@@ -50,17 +50,11 @@ struct Lines
 // A device whose stream plays a frame per frame time while open and awake,
 // keeps Timing.latencyMs queued with a request every PeriodMs, and says
 // truly when the next frame is heard. The test scripts what it does when,
-// on the clock that wait() moves. What it was given is kept with the time
-// each frame is heard.
+// on the clock that wait() moves. Every frame written is kept with the time
+// it was heard, if it was.
 class ScriptedDevice final : public OutputDevice
 {
 public:
-    struct Block
-    {
-        double heardAtMs;
-        std::vector<float> samples;
-    };
-
     // The script.
     int rate = 48000;
     QString refuse;      // opens fail at once with this
@@ -68,6 +62,9 @@ public:
     bool asks = true;    // an open stream asks for frames (false: frozen)
     bool starts = true;  // and more than its first fill
     double stillMs = 0;  // a new stream plays only this long after opening
+    // A request already on its way when the stream is told to rest still
+    // comes (a server's answer to a cork is not immediate).
+    bool asksOnceMoreAtRest = false;
     std::multimap<double, std::function<void()>> at;
     double endMs = 10000;
 
@@ -77,7 +74,6 @@ public:
     std::vector<double> wokeAt;
     std::vector<double> restedAt;
     DeviceEvents *events = nullptr;
-    std::vector<Block> blocks;
 
     explicit ScriptedDevice(StreamShared *&shared) : m_shared(shared) {}
 
@@ -100,7 +96,8 @@ public:
             return;
         m_open = true;
         m_resting = false;
-        m_written = m_consumed = 0;
+        // What the last stream held is never heard.
+        m_consumed = double(m_samples.size());
         m_requests = 0;
         m_nextPull = now;
         m_playsFrom = now + stillMs;
@@ -109,12 +106,14 @@ public:
     void close() override { m_open = false; }
     bool rest(bool on) override
     {
-        m_resting = on;
         if (on)
             restedAt.push_back(now);
         else
             wokeAt.push_back(now);
-        m_nextPull = now;
+        // Plays on until that request, then rests.
+        m_restAfterRequest = on && asksOnceMoreAtRest;
+        m_resting = on && !m_restAfterRequest;
+        m_nextPull = m_restAfterRequest ? m_nextPull : now;
         return true;
     }
     bool wait(int timeoutMs) override
@@ -137,6 +136,8 @@ public:
         if (pulling() && now >= m_nextPull) {
             pull();
             m_nextPull = now + PeriodMs;
+            m_resting = m_resting || m_restAfterRequest;
+            m_restAfterRequest = false;
         }
         if (now >= endMs)
             m_shared->requestQuit();
@@ -148,26 +149,25 @@ public:
     {
         std::vector<std::pair<double, double>> out;
         std::int64_t zeros = rate;
-        for (const Block &b : blocks) {
-            for (size_t i = 0; i < b.samples.size(); ++i) {
-                if (b.samples[i] == 0.0f) {
-                    ++zeros;
-                    continue;
-                }
-                if (zeros >= rate / 10) {
-                    double best = 0, bestLevel = 0;
-                    for (double f : {784.0, 1047.0}) {
-                        const double l = test::toneLevel(b.samples, rate, f, i, size_t(rate / 50));
-                        if (l > bestLevel) {
-                            bestLevel = l;
-                            best = f;
-                        }
-                    }
-                    // A tone's first sample is a zero.
-                    out.push_back({b.heardAtMs + double(i - 1) * 1000.0 / rate, best});
-                }
-                zeros = 0;
+        for (size_t i = 0; i < m_samples.size(); ++i) {
+            if (m_samples[i] == 0.0f) {
+                ++zeros;
+                continue;
             }
+            // A tone's first sample is a zero.
+            const double at = heardAtMs(std::int64_t(i) - 1);
+            if (zeros >= rate / 10 && at >= 0) {
+                double best = 0, bestLevel = 0;
+                for (double f : {784.0, 1047.0}) {
+                    const double l = test::toneLevel(m_samples, rate, f, i, size_t(rate / 50));
+                    if (l > bestLevel) {
+                        bestLevel = l;
+                        best = f;
+                    }
+                }
+                out.push_back({at, best});
+            }
+            zeros = 0;
         }
         return out;
     }
@@ -178,18 +178,40 @@ private:
         void signal() override { woken = true; }
         bool woken = false;
     };
+    // From this frame on, frames were heard one per frame time from then.
+    struct Played
+    {
+        double frame;
+        double atMs;
+    };
 
-    bool pulling() const { return m_open && !m_resting && asks && (starts || m_requests < 1); }
+    bool playing() const { return m_open && !m_resting && asks && (starts || m_requests < 1); }
+    bool pulling() const { return playing(); }
     void advanceTo(double t)
     {
         const double from = std::max(now, m_playsFrom);
-        if (m_open && !m_resting && asks && (starts || m_requests < 1) && t > from)
-            m_consumed = std::min(double(m_written), m_consumed + (t - from) * rate / 1000.0);
+        if (playing() && t > from) {
+            const double frames =
+                std::min(double(m_samples.size()) - m_consumed, (t - from) * rate / 1000.0);
+            if (frames > 0)
+                m_played.push_back({m_consumed, from});
+            m_consumed += std::max(0.0, frames);
+        }
         now = t;
+    }
+    // When frame `f` was heard; -1: never.
+    double heardAtMs(std::int64_t f) const
+    {
+        if (f < 0 || double(f) >= m_consumed)
+            return -1;
+        for (auto it = m_played.rbegin(); it != m_played.rend(); ++it)
+            if (it->frame <= double(f))
+                return it->atMs + (double(f) - it->frame) * 1000.0 / rate;
+        return -1;
     }
     void pull()
     {
-        const double queued = double(m_written) - m_consumed;
+        const double queued = double(m_samples.size()) - m_consumed;
         const auto want = std::int64_t(Timing.latencyMs * rate / 1000 - queued);
         if (want <= 0)
             return;
@@ -197,18 +219,19 @@ private:
         // Until it plays it cannot tell when a frame is heard.
         const double latency = std::max(now, m_playsFrom) - now + queued * 1000.0 / rate;
         events->request(now >= m_playsFrom ? std::optional<double>(latency) : std::nullopt);
-        Block b{now + latency, std::vector<float>(size_t(want))};
-        events->render(b.samples.data(), int(want));
-        blocks.push_back(std::move(b));
-        m_written += want;
+        const size_t from = m_samples.size();
+        m_samples.resize(from + size_t(want));
+        events->render(m_samples.data() + from, int(want));
     }
 
     StreamShared *&m_shared;
     const std::shared_ptr<FlagWakeup> m_wakeup = std::make_shared<FlagWakeup>();
     bool m_open = false;
     bool m_resting = false;
-    std::int64_t m_written = 0;
-    double m_consumed = 0;
+    bool m_restAfterRequest = false;
+    std::vector<float> m_samples; // every frame written, stream after stream
+    std::vector<Played> m_played;
+    double m_consumed = 0; // frames of m_samples heard
     int m_requests = 0;
     double m_nextPull = 0;
     double m_playsFrom = 0;
@@ -264,6 +287,8 @@ private slots:
     void cuesAreHeardLeadAfterTheirDueTime_data();
     void cuesAreHeardLeadAfterTheirDueTime();
     void restsBetweenCuesAndWakesAheadOfThem();
+    void unannouncedCuesWakeARestingStream_data();
+    void unannouncedCuesWakeARestingStream();
     void outagesAreReportedOnceAndRecovered_data();
     void outagesAreReportedOnceAndRecovered();
     void anotherDefaultDeviceIsFollowedQuietly();
@@ -337,6 +362,37 @@ void StreamLoopTest::restsBetweenCuesAndWakesAheadOfThem()
         QVERIFY(rig.device.restedAt[i + 1] > due[i] + Timing.leadMs + ToneCuePlayer::TickDur);
     }
     QVERIFY(lines.lost.isEmpty());
+}
+
+// Cues that come unannounced (a reminder after a change of settings) wake a
+// resting stream and are heard `lead` after they are due, each woken the
+// same way, also where the device still asks once for frames after it was
+// told to rest: what it says then is of a stream that is stopping, and must
+// not place the next cue after the wake.
+void StreamLoopTest::unannouncedCuesWakeARestingStream_data()
+{
+    QTest::addColumn<bool>("asksOnceMoreAtRest");
+    QTest::newRow("rests at once") << false;
+    QTest::newRow("asks once more as it rests") << true;
+}
+
+void StreamLoopTest::unannouncedCuesWakeARestingStream()
+{
+    QFETCH(bool, asksOnceMoreAtRest);
+    Rig rig;
+    rig.device.asksOnceMoreAtRest = asksOnceMoreAtRest;
+    rig.device.endMs = 5000;
+    const double due[] = {1000, 3000};
+    for (double d : due)
+        rig.cue(d, rig.tick(d));
+    rig.run();
+    const auto heard = rig.device.heard();
+    QVERIFY2(heard.size() == std::size(due), qPrintable(describe(heard)));
+    for (size_t i = 0; i < heard.size(); ++i)
+        QVERIFY2(std::fabs(heard[i].first - due[i] - Timing.leadMs) < 0.05,
+                 qPrintable(describe(heard)));
+    QCOMPARE(rig.device.wokeAt, (std::vector<double>{due[0], due[1]}));
+    QCOMPARE(rig.device.restedAt.size(), size_t(3));
 }
 
 // Each failure of the device: one line when sound is lost (its text), none
