@@ -5,6 +5,7 @@
 // once a second) and followed.
 #include "OutputDevice.h"
 #include "SteadyMs.h"
+#include "SteadyTime.h"
 #include "StreamShared.h"
 #include "WasapiRules.h"
 
@@ -44,21 +45,6 @@ template <typename T> void release(T *&p)
 QString hresultText(HRESULT hr)
 {
     return QStringLiteral("0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
-}
-
-// The performance counter in 100 ns units, as IAudioClock stamps its
-// readings.
-std::uint64_t qpc100ns()
-{
-    static const LONGLONG frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f.QuadPart;
-    }();
-    LARGE_INTEGER count;
-    QueryPerformanceCounter(&count);
-    return std::uint64_t(count.QuadPart / frequency) * 10'000'000 +
-           std::uint64_t(count.QuadPart % frequency) * 10'000'000 / std::uint64_t(frequency);
 }
 
 // Wine does not tell of a changed default device.
@@ -345,7 +331,8 @@ std::optional<double> WasapiDevice::latencyMs(UINT32 padding)
 {
     UINT64 position = 0, at = 0;
     if (m_clock && SUCCEEDED(m_clock->GetPosition(&position, &at))) {
-        const UINT64 now = qpc100ns();
+        // IAudioClock stamps its readings in 100 ns units of the counter.
+        const auto now = UINT64(performanceCounterNs() / 100);
         const double ageMs = double(now - std::min(at, now)) / 10000.0;
         return wasapi::latencyFromPosition({position, m_clockFrequency, ageMs}, m_startedAt,
                                            m_written, m_format.rate);
