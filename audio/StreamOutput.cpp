@@ -1,6 +1,7 @@
 #include "StreamOutput.h"
 
-#include "StreamDriver.h"
+#include "SteadyMs.h"
+#include "StreamLoop.h"
 #include "StreamShared.h"
 
 #include <atomic>
@@ -23,22 +24,22 @@ std::atomic<bool> s_abandoned{false};
 
 std::unique_ptr<AudioOutput> StreamOutput::open(QString *)
 {
-    return std::make_unique<StreamOutput>(makePlatformDriver());
+    return std::make_unique<StreamOutput>(makePlatformDevice(), StreamTiming{});
 }
 
 AudioOutputFactory StreamOutput::factory(StreamTiming timing)
 {
     return [timing](QString *) -> std::unique_ptr<AudioOutput> {
-        return std::make_unique<StreamOutput>(makePlatformDriver(timing));
+        return std::make_unique<StreamOutput>(makePlatformDevice(timing), timing);
     };
 }
 
-StreamOutput::StreamOutput(std::unique_ptr<StreamDriver> driver)
-    : m_shared(std::make_shared<StreamShared>(driver->wakeup())),
+StreamOutput::StreamOutput(std::unique_ptr<OutputDevice> device, StreamTiming timing)
+    : m_shared(std::make_shared<StreamShared>(device->wakeup())),
       m_end(std::make_shared<ThreadEnd>())
 {
-    m_thread = std::thread([shared = m_shared, end = m_end, driver = std::move(driver)] {
-        driver->run(*shared);
+    m_thread = std::thread([shared = m_shared, end = m_end, device = std::move(device), timing] {
+        StreamLoop(*device, *shared, timing).run();
         std::lock_guard guard(end->lock);
         end->done = true;
         end->cv.notify_all();
@@ -68,8 +69,7 @@ bool StreamOutput::abandonedThread()
 
 double StreamOutput::nowMs() const
 {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+    return steadyMs();
 }
 
 void StreamOutput::wake()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AudioOutput.h"
-#include "StreamDriver.h"
+#include "OutputDevice.h"
 
 #include <memory>
 #include <thread>
@@ -10,9 +10,9 @@ namespace quelvaro::audio {
 
 class StreamShared;
 
-// The real output: a platform driver on an audio thread of its own, fed with
-// cues through StreamShared. The UI thread appends cues and reads a clock;
-// it never calls into the sound system and never waits for the audio thread
+// The real output: the platform's device on an audio thread of its own, run
+// by the feeding loop (StreamLoop) and fed with cues through StreamShared. The UI thread appends
+// cues and reads a clock; it never calls into the sound system and never waits for the audio thread
 // for more than TeardownMs: a thread that has not ended by then (stuck in a
 // sound library, or not given a CPU yet) is left to end on its own.
 class StreamOutput final : public AudioOutput
@@ -26,7 +26,7 @@ public:
     // The same with other timing.
     static AudioOutputFactory factory(StreamTiming timing);
 
-    explicit StreamOutput(std::unique_ptr<StreamDriver> driver);
+    StreamOutput(std::unique_ptr<OutputDevice> device, StreamTiming timing);
     ~StreamOutput() override;
 
     double nowMs() const override;

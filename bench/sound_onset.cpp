@@ -12,6 +12,7 @@
 // of settings does. Prints how late each kind is heard, and what waking the
 // stream took.
 #include "Clock.h"
+#include "SteadyMs.h"
 #include "StreamOutput.h"
 #include "StreamShared.h"
 #include "ToneCuePlayer.h"
@@ -23,7 +24,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,11 +36,7 @@ namespace {
 
 constexpr int Rate = 48000;
 
-double steadyMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+using audio::steadyMs;
 
 // The engine's clock for the cue player: the same steady clock.
 class SteadyClock final : public Clock

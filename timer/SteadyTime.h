@@ -12,4 +12,10 @@ namespace quelvaro {
 // (its "unbiased" variant does not).
 std::int64_t steadyNowNs();
 
+#ifdef _WIN32
+// Nanoseconds on the performance counter, which also counts through sleep:
+// the clock Windows stamps its audio positions with.
+std::int64_t performanceCounterNs();
+#endif
+
 } // namespace quelvaro

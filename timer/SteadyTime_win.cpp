@@ -37,6 +37,11 @@ std::int64_t steadyNowNs()
         return std::int64_t(ticks) * 100;
     }
     // The performance counter also counts through sleep.
+    return performanceCounterNs();
+}
+
+std::int64_t performanceCounterNs()
+{
     static const LONGLONG frequency = [] {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);

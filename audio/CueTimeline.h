@@ -58,6 +58,9 @@ public:
     CueTimeline(int sampleRate, double leadMs);
 
     int sampleRate() const { return m_mixer.sampleRate(); }
+    // A stream of another rate: the waiting cues stay, what was placed on
+    // the old stream's frames goes with it.
+    void setSampleRate(int rate);
     double leadMs() const { return m_leadMs; }
     // The next frame render() writes.
     std::int64_t writeFrame() const { return m_mixer.framesRendered(); }

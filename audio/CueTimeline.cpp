@@ -16,6 +16,14 @@ CueTimeline::CueTimeline(int sampleRate, double leadMs) : m_mixer(sampleRate), m
     m_waiting.reserve(16);
 }
 
+void CueTimeline::setSampleRate(int rate)
+{
+    if (rate == sampleRate())
+        return;
+    m_mixer = ToneMixer(rate);
+    m_mapped = false;
+}
+
 std::int64_t CueTimeline::observe(double nowMs, double latencyMs)
 {
     const std::int64_t w = writeFrame();
