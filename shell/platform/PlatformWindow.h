@@ -40,4 +40,10 @@ std::unique_ptr<PlatformWindow> createPlatformWindow(QWindow &window);
 // without its content being drawn again.
 bool windowOpacityComposited();
 
+// Whether the system hands a click on a fully clear pixel of a translucent
+// window to the window beneath it (Windows' layered windows do). Where it
+// does, the view keeps every pixel of its window at least barely opaque, so
+// a click meant for the clock never reaches a slide show under it.
+bool clearPixelsPassClicks();
+
 } // namespace quelvaro

@@ -2,7 +2,7 @@
 // place the command line names (x y width height), shown without taking the
 // focus, until it is closed; what a slide show that puts itself on top is to
 // Windows. It prints "above" or "below" on its standard output whenever the
-// program's window ("Quelvaro") comes to lie above or below it in the
+// program's main window ("Quelvaro") comes to lie above or below it in the
 // system's z-order, which Wine keeps apart from the X server's stacking.
 #include <windows.h>
 
@@ -24,8 +24,11 @@ void report()
             now = "below";
             break;
         }
-        if (IsWindowVisible(w) && GetWindowTextW(w, title, 16) > 0 &&
-            wcscmp(title, L"Quelvaro") == 0) {
+        // The program's own window: not its tooltips or its pulse layer,
+        // which it owns or marks as tool windows.
+        if (IsWindowVisible(w) && !GetWindow(w, GW_OWNER) &&
+            !(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) &&
+            GetWindowTextW(w, title, 16) > 0 && wcscmp(title, L"Quelvaro") == 0) {
             now = "above";
             break;
         }

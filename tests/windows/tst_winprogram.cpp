@@ -128,6 +128,7 @@ private slots:
 
     void startsInPlaceLikeTheLinuxProgram();
     void keysCountPauseAndReset();
+    void dragOnTheFaceMovesTheWindow_data();
     void dragOnTheFaceMovesTheWindow();
     void sheetEnlargesRestoresAndSaves();
     void settingsAreReadAtTheNextStart();
@@ -285,22 +286,44 @@ void WinProgramTest::keysCountPauseAndReset()
     QCOMPARE(program.close(), 0);
 }
 
+void WinProgramTest::dragOnTheFaceMovesTheWindow_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("by");
+    QTest::addColumn<QRect>("change"); // of the geometry, as (dx, dy, dw, dh)
+    QTest::newRow("the digits") << QByteArray() << FacePoint << QPoint(-300, 200)
+                                << QRect(-300, 200, 0, 0);
+    // A fully clear plate: its pixels are the window's all the same, not the
+    // desktop's beneath.
+    QTest::newRow("a clear plate") << QByteArray("bgOpacity=0\n") << QPoint(12, 110)
+                                   << QPoint(-300, 200) << QRect(-300, 200, 0, 0);
+    // The rounded corner, outside the plate, is the corner's resize handle.
+    QTest::newRow("a rounded corner")
+        << QByteArray() << QPoint(2, 2) << QPoint(-100, -40) << QRect(-100, -40, 100, 40);
+}
+
+// A press held on the window and moved moves it (or resizes it, on a
+// corner), wherever the press lands inside it.
 void WinProgramTest::dragOnTheFaceMovesTheWindow()
 {
+    QFETCH(QByteArray, settings);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, by);
+    QFETCH(QRect, change);
     ProgramWindow program;
-    QVERIFY2(launch(program, {}), "the window never appeared");
+    QVERIFY2(launch(program, settings), "the window never appeared");
     const QRect before = program.geometry();
-    program.drag(FacePoint, QPoint(-300, 200));
-    QVERIFY2(
-        waitFor(
-            [&] { return program.geometry().topLeft() == before.topLeft() + QPoint(-300, 200); },
-            3000),
-        qPrintable(QStringLiteral("at %1,%2 after the drag from %3,%4")
-                       .arg(program.geometry().x())
-                       .arg(program.geometry().y())
-                       .arg(before.x())
-                       .arg(before.y())));
-    QCOMPARE(program.geometry().size(), OverlaySize);
+    const QRect expected(before.topLeft() + change.topLeft(), before.size() + change.size());
+    program.drag(from, by);
+    QVERIFY2(waitFor([&] { return program.geometry() == expected; }, 3000),
+             qPrintable(QStringLiteral("at %1,%2 %3x%4 after the drag from %5,%6")
+                            .arg(program.geometry().x())
+                            .arg(program.geometry().y())
+                            .arg(program.geometry().width())
+                            .arg(program.geometry().height())
+                            .arg(before.x())
+                            .arg(before.y())));
     QCOMPARE(program.close(), 0);
 }
 
@@ -363,9 +386,12 @@ void WinProgramTest::settingsAreReadAtTheNextStart()
 void WinProgramTest::stickyCoversALaterTopmostWindow_data()
 {
     QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("clickPin");
     QTest::addColumn<bool>("covers");
-    QTest::newRow("sticky") << QByteArray() << true;
-    QTest::newRow("pin off") << QByteArray("sticky=false\n") << false;
+    QTest::newRow("sticky") << QByteArray() << false << true;
+    QTest::newRow("pin off") << QByteArray("sticky=false\n") << false << false;
+    QTest::newRow("pin clicked off") << QByteArray() << true << false;
+    QTest::newRow("pin clicked on") << QByteArray("sticky=false\n") << true << true;
 }
 
 // A window of another program that puts itself on top later is covered
@@ -376,9 +402,21 @@ void WinProgramTest::stickyCoversALaterTopmostWindow()
     QSKIP("mingw-w64 is not installed: no Windows program to put on top");
 #else
     QFETCH(QByteArray, settings);
+    QFETCH(bool, clickPin);
     QFETCH(bool, covers);
     ProgramWindow program;
     QVERIFY2(launch(program, settings), "the window never appeared");
+    if (clickPin) {
+        // The pin switches the topmost state alone: the face stays drawn.
+        const QRect digits(20, 40, 340, 120);
+        program.hover(FacePoint);
+        QTest::qWait(600);
+        const QImage before = program.grab(digits);
+        program.click(PinButton);
+        QTest::qWait(600);
+        QVERIFY2(program.grab(digits) == before, "the face changed when the pin was clicked");
+        program.hover(QPoint(-200, 300));
+    }
     const QRect over = program.geometry().adjusted(-40, -20, 40, 20);
     ProgramWindow intruder;
     QVERIFY2(intruder.start(m_wine->wine(),

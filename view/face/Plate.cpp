@@ -1,5 +1,7 @@
 #include "face/Plate.h"
 
+#include "platform/PlatformWindow.h"
+
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -19,6 +21,19 @@ struct PlateNode : QSGNode
     QSGImageNode *image = nullptr;
     std::unique_ptr<QSGTexture> texture;
 };
+
+// Gives every pixel of `image` (premultiplied) at least `floor` alpha; the
+// ones below it become that much black.
+void raiseAlpha(QImage &image, int floor)
+{
+    const QRgb least = qRgba(0, 0, 0, floor);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) < floor)
+                line[x] = least;
+    }
+}
 
 } // namespace
 
@@ -103,7 +118,11 @@ void Plate::draw()
     m_imageNew = true;
     const QRgb shown = m_colour.shown();
     const QRect box = QRectF(0, 0, width(), height()).toAlignedRect();
-    if (qAlpha(shown) == 0 || box.isEmpty() || !window()) {
+    // Where clear pixels let clicks through to the window beneath, the
+    // plate's box keeps the least alpha there is, which no eye tells from
+    // none: the corners and a fully clear plate stay the clock's.
+    const int floor = clearPixelsPassClicks() ? 1 : 0;
+    if ((qAlpha(shown) == 0 && floor == 0) || box.isEmpty() || !window()) {
         m_image = QImage(); // nothing to draw, nothing to copy each frame
         return;
     }
@@ -120,7 +139,9 @@ void Plate::draw()
     // The corners are the quarters of one antialiased circle, the rest three
     // plain fills, so straight edges stay on the pixel grid.
     const int r = qFloor(qMin(qMin(box.width(), box.height()) * 0.5, m_radius));
-    if (r <= 0) {
+    if (qAlpha(shown) == 0) {
+        // Nothing to draw but the floor.
+    } else if (r <= 0) {
         p.fillRect(box, colour);
     } else {
         const int side = qRound(2 * r * dpr);
@@ -150,6 +171,9 @@ void Plate::draw()
         p.fillRect(QRectF(QPointF(0, r), QPointF(r, h - r)), colour);
         p.fillRect(QRectF(QPointF(w - r, r), QPointF(w, h - r)), colour);
     }
+    p.end();
+    if (floor > 0)
+        raiseAlpha(m_image, floor);
     ++m_drawCount;
     emit drawCountChanged();
 }

@@ -16,4 +16,10 @@ bool windowOpacityComposited()
     return x11::compositorRunning();
 }
 
+bool clearPixelsPassClicks()
+{
+    // X11 and Wayland route the pointer by the window's shape, not its pixels.
+    return false;
+}
+
 } // namespace quelvaro

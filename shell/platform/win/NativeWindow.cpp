@@ -5,7 +5,9 @@
 namespace quelvaro::win32 {
 
 namespace {
-constexpr UINT QuietZOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+// The windows the program's window owns (the pulse layer) move with it: with
+// SWP_NOOWNERZORDER a renewal would lift the window alone, above its layer.
+constexpr UINT QuietZOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 constexpr double BaseDpi = 96.0;
 } // namespace
 

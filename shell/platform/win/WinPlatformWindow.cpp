@@ -53,10 +53,11 @@ public:
 
     void setTopmost(bool on) override
     {
-        // Qt's flag does nothing when already set, so the native call renews;
-        // the flag is kept in step so Qt never undoes it.
-        if (m_window.flags().testFlag(Qt::WindowStaysOnTopHint) != on)
-            m_window.setFlag(Qt::WindowStaysOnTopHint, on);
+        // The native call alone. Changing Qt's flag would make Qt rewrite the
+        // window's extended style, dropping the layered bit for a moment, and
+        // the content could be lost until the next full repaint. Nothing sets
+        // the window's flags after it is made, so Qt never applies the flag
+        // it was made with again.
         const bool done =
             on ? win32::renewTopmost(handleOf(m_window)) : win32::leaveTopmost(handleOf(m_window));
         if (!done)
@@ -132,6 +133,13 @@ bool windowOpacityComposited()
 {
     // The desktop window manager composes every window since Windows 8.
     return win32::composesOpacityOnlyUpdates();
+}
+
+bool clearPixelsPassClicks()
+{
+    // A per-pixel-alpha layered window is transparent to the hit test where
+    // its alpha is 0.
+    return true;
 }
 
 } // namespace quelvaro

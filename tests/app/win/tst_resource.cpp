@@ -130,7 +130,8 @@ struct GroupIcon
 
 void iconGroup()
 {
-    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(32512), RT_GROUP_ICON);
+    // By the name Qt gives its window classes' icon.
+    HRSRC found = FindResourceW(nullptr, L"IDI_ICON1", RT_GROUP_ICON);
     CHECK(found != nullptr);
     if (!found)
         return;
@@ -158,9 +159,8 @@ void iconGroup()
 
     // The system decodes it at the sizes the taskbar and the title use.
     for (int size : {16, 32, 48}) {
-        HICON icon =
-            static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(32512),
-                                          IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"IDI_ICON1",
+                                                   IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
         CHECK(icon != nullptr);
         ICONINFO iconInfo{};
         if (icon && GetIconInfo(icon, &iconInfo)) {
@@ -183,8 +183,11 @@ void manifest()
         return;
     const auto *text = static_cast<const char *>(LockResource(LoadResource(nullptr, found)));
     const std::string manifest(text, SizeofResource(nullptr, found));
-    CHECK(manifest.find("Microsoft.Windows.Common-Controls") != std::string::npos);
-    CHECK(manifest.find("version=\"6.0.0.0\"") != std::string::npos);
+    for (const char *part : {"Microsoft.Windows.Common-Controls", "version=\"6.0.0.0\"",
+                             "level=\"asInvoker\"", "PerMonitorV2",
+                             // Windows 10 and 11
+                             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
+        CHECK(manifest.find(part) != std::string::npos);
 }
 
 } // namespace

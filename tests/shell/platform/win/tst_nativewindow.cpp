@@ -102,6 +102,36 @@ void renewingPutsUsAboveALaterTopmostWindow()
     DestroyWindow(ours);
 }
 
+// The pulse layer is a window the program's window owns, shown above it.
+// A renewal lifts the two together: the layer never ends up beneath.
+void renewingKeepsTheOwnedLayerAbove()
+{
+    HWND ours = makeWindow(true);
+    HWND layer = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE,
+                                 windowClass(), L"layer", WS_POPUP | WS_VISIBLE, 100, 100, 300,
+                                 200, ours, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetLayeredWindowAttributes(layer, 0, 255, LWA_ALPHA);
+    pump();
+    CHECK(isAbove(layer, ours));
+    HWND slideShow = makeWindow(true, 0, 0, 800, 600);
+    SetForegroundWindow(slideShow);
+    pump();
+    CHECK(isAbove(slideShow, layer));
+
+    for (int i = 0; i < 3; ++i) {
+        CHECK(renewTopmost(ours));
+        pump();
+        CHECK(isAbove(ours, slideShow));
+        CHECK(isAbove(layer, ours));
+        SetWindowPos(slideShow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        pump();
+    }
+
+    DestroyWindow(slideShow);
+    DestroyWindow(layer);
+    DestroyWindow(ours);
+}
+
 // The view's sticky timer as the program runs it: a renewal every 1500 ms.
 HWND renewed = nullptr;
 int renewals = 0;
@@ -400,12 +430,20 @@ void foregroundWhileAnotherApplicationIsInFront()
     CHECK(GetForegroundWindow() == front);
     CHECK(IsIconic(minimized));
 
-    CHECK(bringToForeground(ours) == Foreground::Taken);
+    // Real Windows refuses the foreground to a process the user is not
+    // using and flashes its taskbar button; Wine grants it. Either answer is
+    // the system's, and the window must be as the answer says.
+    const Foreground answer = bringToForeground(ours);
+    CHECK(answer == Foreground::Taken || answer == Foreground::Flashed);
     pump();
-    CHECK(GetForegroundWindow() == ours);
-    CHECK(GetFocus() == ours);
-    // Already in front: nothing to do, and still taken.
-    CHECK(bringToForeground(ours) == Foreground::Taken);
+    if (answer == Foreground::Taken) {
+        CHECK(GetForegroundWindow() == ours);
+        CHECK(GetFocus() == ours);
+        // Already in front: nothing to do, and still taken.
+        CHECK(bringToForeground(ours) == Foreground::Taken);
+    } else {
+        CHECK(GetForegroundWindow() == front);
+    }
 
     DestroyWindow(minimized);
     DestroyWindow(hidden);
@@ -428,6 +466,7 @@ int main(int argc, char **argv)
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
 
     renewingPutsUsAboveALaterTopmostWindow();
+    renewingKeepsTheOwnedLayerAbove();
     renewalsOnATimerBeatALaterTopmostWindow();
     leavingTopmostClearsTheFlag();
     geometryInPhysicalPixels();
