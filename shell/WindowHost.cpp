@@ -74,21 +74,19 @@ void WindowHost::offerOperations()
             return QVariant();
         });
     };
+    auto flag = [this](const char *name, std::function<void(bool)> fn) {
+        const QString op = QString::fromLatin1(name);
+        m_offered.insert(op, [op, fn](const QVariantList &args) {
+            expectArgs(args, 1, op);
+            if (args.at(0).typeId() != QMetaType::Bool)
+                throw WindowOpError(QStringLiteral("%1: argument 1 is not yes/no").arg(op));
+            fn(args.at(0).toBool());
+            return QVariant();
+        });
+    };
 
-    m_offered.insert(QStringLiteral("setTopmost"), [&ops](const QVariantList &args) {
-        expectArgs(args, 1, QStringLiteral("setTopmost"));
-        if (args.at(0).typeId() != QMetaType::Bool)
-            throw WindowOpError(QStringLiteral("setTopmost: argument 1 is not yes/no"));
-        ops.setTopmost(args.at(0).toBool());
-        return QVariant();
-    });
-    m_offered.insert(QStringLiteral("setMaximized"), [&ops](const QVariantList &args) {
-        expectArgs(args, 1, QStringLiteral("setMaximized"));
-        if (args.at(0).typeId() != QMetaType::Bool)
-            throw WindowOpError(QStringLiteral("setMaximized: argument 1 is not yes/no"));
-        ops.setMaximized(args.at(0).toBool());
-        return QVariant();
-    });
+    flag("setTopmost", [&ops](bool on) { ops.setTopmost(on); });
+    flag("setMaximized", [&ops](bool on) { ops.setMaximized(on); });
     m_offered.insert(QStringLiteral("beginResize"), [&ops](const QVariantList &args) {
         expectArgs(args, 1, QStringLiteral("beginResize"));
         const QString name = args.at(0).toString();

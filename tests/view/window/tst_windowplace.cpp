@@ -236,11 +236,17 @@ void WindowPlaceTest::sheetGivesBackTheWindowState()
     WindowActions *actions = m_rig.overlay()->window();
     const QRect overlay = w->geometry();
     const auto isMaximized = [w] { return w->windowStates().testFlag(Qt::WindowMaximized); };
-    QRect screenSized;
+    const auto hidden = [w] {
+        return test::runTool(QStringLiteral("xprop"),
+                             {"-id", QString::number(w->winId()), "_NET_WM_STATE"})
+            .contains("_NET_WM_STATE_HIDDEN");
+    };
+    // The window manager's maximized geometry, which arrives in steps.
+    const QRect screenSized = QGuiApplication::primaryScreen()->availableGeometry();
     if (maximized) {
         actions->toggleMaximize();
-        QTRY_VERIFY(isMaximized() && w->width() > 1000);
-        screenSized = w->geometry();
+        QTRY_VERIFY(isMaximized());
+        QTRY_COMPARE(w->geometry(), screenSized);
     }
 
     m_rig.overlay()->openSettings();
@@ -249,11 +255,12 @@ void WindowPlaceTest::sheetGivesBackTheWindowState()
     QVERIFY(!isMaximized());
     if (minimizedWhileOpen) {
         actions->minimizeWindow();
-        // Iconified by the window manager, not only asked.
-        QTRY_VERIFY(test::runTool(QStringLiteral("xprop"),
-                                  {"-id", QString::number(w->winId()), "_NET_WM_STATE"})
-                        .contains("_NET_WM_STATE_HIDDEN"));
-        QVERIFY(xdo({"windowactivate", QString::number(w->winId())}));
+        // Iconified by the window manager, and Qt has seen it: Qt reads the
+        // state when it takes the event, so a window shown again before that
+        // would stay minimized for Qt.
+        QTRY_VERIFY(hidden() && !w->isExposed());
+        // Clicked in the taskbar, again should a click not take.
+        QTRY_VERIFY((xdo({"windowactivate", QString::number(w->winId())}), !hidden()));
         QTRY_VERIFY(!w->windowStates().testFlag(Qt::WindowMinimized));
         QTRY_COMPARE(w->size(), QSize(400, 510));
     }
