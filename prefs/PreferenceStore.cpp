@@ -1,9 +1,10 @@
 #include "PreferenceStore.h"
 
+#include "ReplacementFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -94,6 +95,40 @@ QString readProblem(const QString &path, const QString &what)
     return QStringLiteral("%1: %2").arg(path, what);
 }
 
+// Every key of an INI text, in QSettings' own types.
+struct Parsed
+{
+    QString problem; // no room for the working copy: nothing was parsed
+    QSettings::Status status = QSettings::NoError;
+    QHash<QString, QVariant> keys;
+};
+
+Parsed parse(const QByteArray &utf8)
+{
+    // QSettings parses files only, and remembers a file it parsed by its
+    // name; a private copy gets a fresh parse of exactly these bytes.
+    Parsed parsed;
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        parsed.problem = scratch.errorString();
+        return parsed;
+    }
+    const QString path = scratch.filePath(QStringLiteral("preferences.ini"));
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly))
+        parsed.problem = copy.errorString();
+    else
+        parsed.problem = writeAndClose(copy, utf8, Sync::No);
+    if (!parsed.problem.isEmpty())
+        return parsed;
+
+    const QSettings settings(path, QSettings::IniFormat);
+    parsed.status = settings.status();
+    for (const QString &key : settings.allKeys())
+        parsed.keys.insert(key, settings.value(key));
+    return parsed;
+}
+
 } // namespace
 
 IniPreferenceStore::IniPreferenceStore(QString filePath) : m_path(std::move(filePath)) {}
@@ -115,6 +150,7 @@ PreferenceStore::LoadResult IniPreferenceStore::load()
     m_texts.clear();
     m_pending.clear();
     m_keepAside = false;
+    m_unread = false;
 
     const QFileInfo info(m_path);
     if (!info.exists())
@@ -137,22 +173,21 @@ PreferenceStore::LoadResult IniPreferenceStore::load()
     if (bytes.size() > MaxFileSize)
         return damaged(QStringLiteral("larger than 1 MiB, not read"));
 
-    // QSettings parses files only, and remembers a file it parsed by its
-    // name; a private copy gets a fresh parse of exactly these bytes.
     const FileText text = decode(bytes);
-    QTemporaryDir scratch;
-    const QString parsed = scratch.filePath(QStringLiteral("preferences.ini"));
-    QFile copy(parsed);
-    if (!scratch.isValid() || !copy.open(QIODevice::WriteOnly) ||
-        copy.write(text.utf8) != text.utf8.size())
-        return damaged(QStringLiteral("cannot be read (no room for a working copy)"));
-    copy.close();
-
-    QSettings settings(parsed, QSettings::IniFormat);
-    const QSettings::Status status = settings.status();
+    Parsed parsed = parse(text.utf8);
+    if (!parsed.problem.isEmpty()) {
+        // The file may well be sound: read nothing, and replace nothing
+        // before the next start reads it.
+        m_unread = true;
+        return {LoadResult::Failed,
+                readProblem(m_path, QStringLiteral("no room to read it (%1); it is left as it was "
+                                                   "until the next start")
+                                        .arg(parsed.problem)),
+                {}};
+    }
+    const QSettings::Status status = parsed.status;
     const Shape shape = shapeOf(text.utf8);
-    for (const QString &key : settings.allKeys())
-        m_read.insert(key, settings.value(key));
+    m_read = std::move(parsed.keys);
     // A cut-short header opens no section of its own: the keys below it
     // belong where they were before the damage, at the top level.
     for (const QString &section : shape.brokenSections) {
@@ -197,15 +232,15 @@ void IniPreferenceStore::set(const QString &key, const QString &text)
         m_pending.append(key);
 }
 
-QString IniPreferenceStore::keepAside()
+QString IniPreferenceStore::keepAside(bool &moved)
 {
+    moved = false;
     const QFileInfo info(m_path);
     if (!info.exists())
         return {};
     const QString backup = backupPath();
     const auto failed = [&](const QString &why) {
-        return QStringLiteral("%1: cannot keep a copy as %2 (%3), so it is left as it was")
-            .arg(m_path, backup, why);
+        return QStringLiteral("%1: cannot keep a copy as %2 (%3)").arg(m_path, backup, why);
     };
 
     if (info.size() > MaxFileSize) {
@@ -216,40 +251,30 @@ QString IniPreferenceStore::keepAside()
         QFile original(m_path);
         if (!original.rename(backup))
             return failed(original.errorString());
+        moved = true;
         return {};
     }
 
     QFile original(m_path);
     if (!original.open(QIODevice::ReadOnly))
         return failed(original.errorString());
-    QSaveFile copy(backup);
-    if (!copy.open(QIODevice::WriteOnly))
-        return failed(copy.errorString());
-    copy.write(original.read(MaxFileSize));
-    if (!copy.commit())
-        return failed(copy.errorString());
-    return {};
+    const QByteArray bytes = original.read(MaxFileSize);
+    if (original.error() != QFileDevice::NoError)
+        return failed(original.errorString());
+    ReplacementFile copy(backup);
+    QString problem = copy.write(bytes);
+    if (problem.isEmpty())
+        problem = copy.replace();
+    return problem.isEmpty() ? QString() : failed(problem);
 }
 
-QString IniPreferenceStore::commit()
+QString IniPreferenceStore::draft(QByteArray &bytes) const
 {
-    if (m_pending.isEmpty())
-        return {};
-
-    if (m_keepAside) {
-        const QString problem = keepAside();
-        if (!problem.isEmpty())
-            return problem;
-        m_keepAside = false;
-    }
-
     // QSettings formats the file into a scratch folder, where nothing is to
-    // be merged and no other program holds its lock; the result then
-    // replaces the real file in one step.
+    // be merged and no other program holds its lock.
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return QStringLiteral("%1: no room for a working copy (%2)")
-            .arg(m_path, scratch.errorString());
+        return scratch.errorString();
     const QString draftPath = scratch.filePath(QStringLiteral("preferences.ini"));
     {
         QSettings draft(draftPath, QSettings::IniFormat);
@@ -258,21 +283,58 @@ QString IniPreferenceStore::commit()
             draft.setValue(it.key(), it.value());
         draft.sync();
         if (draft.status() != QSettings::NoError)
-            return QStringLiteral("%1: %2").arg(m_path, describe(draft.status()));
+            return describe(draft.status());
     }
     QFile draft(draftPath);
     if (!draft.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: %2").arg(m_path, draft.errorString());
-    const QByteArray bytes = draft.readAll();
+        return draft.errorString();
+    bytes = draft.readAll();
+    if (draft.error() != QFileDevice::NoError)
+        return draft.errorString();
 
+    // QSettings reports a full disk as success, leaving the text cut short:
+    // it must read back as everything that is to be stored.
+    const Parsed parsed = parse(bytes);
+    if (!parsed.problem.isEmpty())
+        return parsed.problem;
+    if (parsed.status != QSettings::NoError || parsed.keys != m_read)
+        return QStringLiteral("it came out cut short");
+    return {};
+}
+
+QString IniPreferenceStore::commit()
+{
+    if (m_unread)
+        return QStringLiteral("%1: not read at start, so not replaced before the next start")
+            .arg(m_path);
+    if (m_pending.isEmpty())
+        return {};
+    const auto failed = [this](const QString &why) {
+        return QStringLiteral("%1: %2").arg(m_path, why);
+    };
+
+    QByteArray bytes;
+    if (const QString problem = draft(bytes); !problem.isEmpty())
+        return failed(QStringLiteral("no room for a working copy (%1)").arg(problem));
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
-        return QStringLiteral("%1: its folder cannot be made").arg(m_path);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(m_path, file.errorString());
-    file.write(bytes);
-    if (!file.commit())
-        return QStringLiteral("%1: %2").arg(m_path, file.errorString());
+        return failed(QStringLiteral("its folder cannot be made"));
+    ReplacementFile file(m_path);
+    if (const QString problem = file.write(bytes); !problem.isEmpty())
+        return failed(problem);
+
+    // The original goes aside only once the new file is ready to take its
+    // place, and comes back should that fail.
+    bool moved = false;
+    if (m_keepAside) {
+        if (const QString problem = keepAside(moved); !problem.isEmpty())
+            return problem;
+    }
+    if (const QString problem = file.replace(); !problem.isEmpty()) {
+        if (moved)
+            QFile::rename(backupPath(), m_path);
+        return failed(problem);
+    }
+    m_keepAside = false;
     m_pending.clear();
     return {};
 }

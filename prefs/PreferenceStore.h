@@ -68,7 +68,11 @@ public:
     QString commit() override;
 
 private:
-    QString keepAside();
+    // Copies the file to backupPath(), or moves it there when it is large
+    // (and says so in `moved`). Returns what went wrong, or an empty text.
+    QString keepAside(bool &moved);
+    // The file's new text, checked to read back whole.
+    QString draft(QByteArray &bytes) const;
 
     QString m_path;
     // Every top-level key as read, in QSettings' own types, so that keys this
@@ -77,6 +81,7 @@ private:
     QHash<QString, QString> m_texts;
     QStringList m_pending;
     bool m_keepAside = false;
+    bool m_unread = false; // there, but not read: never to be replaced this run
 };
 
 } // namespace quelvaro

@@ -123,8 +123,10 @@ bool savePrefs(const Preferences &prefs, PreferenceStore &store)
     const QString problem = store.commit();
     if (problem.isEmpty())
         return true;
-    qWarning().noquote() << "preferences: cannot save the settings:" << problem
-                         << "- the current settings stay in effect until the program ends";
+    qWarning().noquote()
+        << "preferences: cannot save the settings:" << problem
+        << "- the saved file is left as it was; the current settings stay in effect until "
+           "the program ends";
     return false;
 }
 

@@ -10,9 +10,10 @@ AllowList AllowList::grantedTo(const QString &windowLabel)
     if (windowLabel != QLatin1String(identity::MainWindowLabel))
         return list;
     // State changes the view makes.
-    for (const char *op : {"setTopmost", "beginMove", "beginResize", "minimizeWindow",
-                           "closeWindow", "showWindow", "focusWindow", "setLogicalSize",
-                           "setLogicalMinSize", "setLogicalPosition", "toggleMaximize"})
+    for (const char *op :
+         {"setTopmost", "beginMove", "beginResize", "minimizeWindow", "closeWindow", "showWindow",
+          "focusWindow", "setLogicalSize", "setLogicalMinSize", "setLogicalPosition",
+          "toggleMaximize", "setMaximized"})
         list.m_operations.insert(QString::fromLatin1(op));
     // Read-only queries of the window and the monitors; the host answers
     // only some of them, the rest are granted but not offered.

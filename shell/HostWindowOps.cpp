@@ -4,6 +4,8 @@
 #include "platform/PlatformWindow.h"
 
 #include <QGuiApplication>
+#include <QPromise>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -14,6 +16,35 @@ namespace {
 int physical(double logical, double scale)
 {
     return int(std::lround(logical * scale));
+}
+
+// Finished once the window's geometry has stopped changing, or after a
+// limit: a window manager may answer a state change in more than one step,
+// or not at all.
+QFuture<void> geometrySettled(QWindow &window)
+{
+    constexpr int QuietMs = 50;
+    constexpr int LimitMs = 1000;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    auto *watch = new QObject(&window);
+    auto *quiet = new QTimer(watch);
+    quiet->setSingleShot(true);
+    quiet->setInterval(QuietMs);
+    const auto finish = [promise, watch] {
+        if (promise->future().isFinished())
+            return;
+        promise->finish();
+        watch->deleteLater();
+    };
+    QObject::connect(quiet, &QTimer::timeout, watch, finish);
+    QTimer::singleShot(LimitMs, watch, finish);
+    const auto changed = [quiet] { quiet->start(); };
+    QObject::connect(&window, &QWindow::xChanged, quiet, changed);
+    QObject::connect(&window, &QWindow::yChanged, quiet, changed);
+    QObject::connect(&window, &QWindow::widthChanged, quiet, changed);
+    QObject::connect(&window, &QWindow::heightChanged, quiet, changed);
+    return promise->future();
 }
 } // namespace
 
@@ -34,13 +65,26 @@ void HostWindowOps::beginResize(ResizeEdge edge)
 
 void HostWindowOps::toggleMaximize()
 {
+    setMaximized(!isMaximized());
+}
+
+bool HostWindowOps::isMaximized()
+{
+    return m_window.windowStates().testFlag(Qt::WindowMaximized);
+}
+
+void HostWindowOps::setMaximized(bool on)
+{
     // Not resizable: a fixed size cannot be maximized either.
-    if (m_window.minimumSize() == m_window.maximumSize())
+    if (isMaximized() == on || m_window.minimumSize() == m_window.maximumSize())
         return;
-    if (m_window.windowStates().testFlag(Qt::WindowMaximized))
-        m_window.showNormal();
-    else
+    // Watched from before the request: on some systems the new geometry
+    // arrives while it is made.
+    m_settled = geometrySettled(m_window);
+    if (on)
         m_window.showMaximized();
+    else
+        m_window.showNormal();
 }
 
 void HostWindowOps::minimizeWindow()

@@ -32,10 +32,14 @@ public:
     QSize getOuterSize() override;
     double getScaleFactor() override;
     std::optional<MonitorInfo> getPrimaryMonitor() override;
+    bool isMaximized() override;
+    void setMaximized(bool on) override;
+    QFuture<void> settled() override { return m_settled; }
 
 private:
     QWindow &m_window;
     PlatformWindow &m_platform;
+    QFuture<void> m_settled = QtFuture::makeReadyFuture();
 };
 
 } // namespace quelvaro

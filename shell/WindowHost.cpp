@@ -74,14 +74,19 @@ void WindowHost::offerOperations()
             return QVariant();
         });
     };
+    auto flag = [this](const char *name, std::function<void(bool)> fn) {
+        const QString op = QString::fromLatin1(name);
+        m_offered.insert(op, [op, fn](const QVariantList &args) {
+            expectArgs(args, 1, op);
+            if (args.at(0).typeId() != QMetaType::Bool)
+                throw WindowOpError(QStringLiteral("%1: argument 1 is not yes/no").arg(op));
+            fn(args.at(0).toBool());
+            return QVariant();
+        });
+    };
 
-    m_offered.insert(QStringLiteral("setTopmost"), [&ops](const QVariantList &args) {
-        expectArgs(args, 1, QStringLiteral("setTopmost"));
-        if (args.at(0).typeId() != QMetaType::Bool)
-            throw WindowOpError(QStringLiteral("setTopmost: argument 1 is not yes/no"));
-        ops.setTopmost(args.at(0).toBool());
-        return QVariant();
-    });
+    flag("setTopmost", [&ops](bool on) { ops.setTopmost(on); });
+    flag("setMaximized", [&ops](bool on) { ops.setMaximized(on); });
     m_offered.insert(QStringLiteral("beginResize"), [&ops](const QVariantList &args) {
         expectArgs(args, 1, QStringLiteral("beginResize"));
         const QString name = args.at(0).toString();
@@ -121,6 +126,7 @@ void WindowHost::offerOperations()
     noArgs("getOuterPosition", [&ops] { return QVariant(ops.getOuterPosition()); });
     noArgs("getOuterSize", [&ops] { return QVariant(ops.getOuterSize()); });
     noArgs("getScaleFactor", [&ops] { return QVariant(ops.getScaleFactor()); });
+    noArgs("isMaximized", [&ops] { return QVariant(ops.isMaximized()); });
     noArgs("getPrimaryMonitor", [&ops] {
         const std::optional<MonitorInfo> monitor = ops.getPrimaryMonitor();
         return monitor ? QVariant::fromValue(*monitor) : QVariant();
@@ -156,7 +162,7 @@ QFuture<QVariant> WindowHost::request(const QString &operation, const QVariantLi
 void WindowHost::drainOne()
 {
     m_drainPosted = false;
-    if (m_queue.empty())
+    if (m_queue.empty() || m_settling)
         return;
     Pending pending = std::move(m_queue.front());
     m_queue.pop_front();
@@ -168,11 +174,28 @@ void WindowHost::drainOne()
     } catch (const std::exception &error) {
         pending.promise.setException(WindowOpError(QString::fromUtf8(error.what())));
     }
+    QFuture<void> settled = m_ops->settled();
+    if (!settled.isFinished()) {
+        // Answered, and the next carried out, once the system is done.
+        m_settling = true;
+        auto promise = std::make_shared<QPromise<QVariant>>(std::move(pending.promise));
+        settled.then(this, [this, promise] {
+            m_settling = false;
+            drainNext();
+            promise->finish();
+        });
+        return;
+    }
+    drainNext();
+    pending.promise.finish();
+}
+
+void WindowHost::drainNext()
+{
     if (!m_queue.empty() && !m_drainPosted) {
         m_drainPosted = true;
         QMetaObject::invokeMethod(this, &WindowHost::drainOne, Qt::QueuedConnection);
     }
-    pending.promise.finish();
 }
 
 QFuture<void> WindowHost::requestVoid(const QString &operation, const QVariantList &args)
@@ -189,7 +212,7 @@ bool WindowHost::setTopmostNow(bool on)
 {
     // Nothing waiting means nothing asked earlier is still to come, so doing
     // it now keeps the order of requests.
-    if (!m_queue.empty())
+    if (!m_queue.empty() || m_settling)
         return false;
     const QString operation = QStringLiteral("setTopmost");
     if (!m_allowed.allows(operation))
@@ -271,6 +294,18 @@ QFuture<std::optional<MonitorInfo>> WindowHost::getPrimaryMonitor()
     return request(QStringLiteral("getPrimaryMonitor")).then([](const QVariant &v) {
         return v.isValid() ? std::optional<MonitorInfo>(v.value<MonitorInfo>()) : std::nullopt;
     });
+}
+
+QFuture<bool> WindowHost::isMaximized()
+{
+    return request(QStringLiteral("isMaximized")).then([](const QVariant &v) {
+        return v.toBool();
+    });
+}
+
+QFuture<void> WindowHost::setMaximized(bool on)
+{
+    return requestVoid(QStringLiteral("setMaximized"), {on});
 }
 
 } // namespace quelvaro

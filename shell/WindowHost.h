@@ -64,6 +64,9 @@ public:
     QFuture<QSize> getOuterSize();
     QFuture<double> getScaleFactor();
     QFuture<std::optional<MonitorInfo>> getPrimaryMonitor();
+    QFuture<bool> isMaximized();
+    // Answered once the window has taken the new state and its size.
+    QFuture<void> setMaximized(bool on);
 
 private:
     using Handler = std::function<QVariant(const QVariantList &)>;
@@ -76,6 +79,7 @@ private:
     void offerOperations();
     QString notAllowed(const QString &operation) const;
     void drainOne();
+    void drainNext();
     QFuture<void> requestVoid(const QString &operation, const QVariantList &args = {});
 
     std::unique_ptr<PlatformWindow> m_platform;
@@ -85,6 +89,8 @@ private:
     QHash<QString, Handler> m_offered;
     std::deque<Pending> m_queue;
     bool m_drainPosted = false;
+    // A request is carried out but the system has yet to finish it.
+    bool m_settling = false;
 };
 
 } // namespace quelvaro

@@ -2,6 +2,8 @@
 
 #include "WindowTypes.h"
 
+#include <QFuture>
+
 #include <optional>
 
 namespace quelvaro {
@@ -29,6 +31,14 @@ public:
     virtual QSize getOuterSize() = 0;
     virtual double getScaleFactor() = 0;
     virtual std::optional<MonitorInfo> getPrimaryMonitor() = 0;
+    virtual bool isMaximized() = 0;
+    // Maximized, or back to the size and place it had before.
+    virtual void setMaximized(bool on) = 0;
+
+    // Finished once the system has carried out the last operation. A window
+    // manager maximizes and restores a window in its own time; what is asked
+    // or read next must wait for it.
+    virtual QFuture<void> settled() { return QtFuture::makeReadyFuture(); }
 };
 
 } // namespace quelvaro

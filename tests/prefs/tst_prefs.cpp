@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QMetaProperty>
+#include <QProcess>
 #include <QSettings>
 #include <QSize>
 #include <QStringEncoder>
@@ -14,6 +15,10 @@
 #include <QTest>
 
 #include <limits>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 using namespace quelvaro;
 
@@ -91,7 +96,9 @@ private slots:
     void damagedFileIsNeverReplacedWithoutItsCopy();
     void saveDoesNotWaitForAnotherProgramsLock();
     void saveKeepsKeysItDoesNotKnow();
-    void failedSaveKeepsTheValues();
+    void storageFaults_data();
+    void storageFaults();
+    void unreadableAtStartIsNeverReplaced();
     void defaultLocation();
     void leadingInteger_data();
     void leadingInteger();
@@ -469,31 +476,317 @@ void PrefsTest::saveKeepsKeysItDoesNotKnow()
     QCOMPARE(file.value("Other/x"), QVariant(QStringLiteral("1")));
 }
 
-void PrefsTest::failedSaveKeepsTheValues()
+namespace {
+
+// A tmpfs of its own, small enough to fill: a real full disk. Mounting it
+// needs root, which CI has.
+class SmallDisk
 {
-    // The application's folder cannot be made: a file sits in its place.
-    QVERIFY(writeFile(QFileInfo(path()).absolutePath(), "not a folder"));
+public:
+    explicit SmallDisk(int kib = 256)
+    {
+#ifdef Q_OS_LINUX
+        m_root = geteuid() == 0;
+        if (!m_root) {
+            m_why = QStringLiteral("needs root to mount a small tmpfs");
+            return;
+        }
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=%1k").arg(kib), QStringLiteral("tmpfs"), path()});
+        mount.waitForFinished();
+        m_mounted = mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        if (!m_mounted)
+            m_why = QString::fromLocal8Bit(mount.readAllStandardError());
+#else
+        m_why = QStringLiteral("tmpfs is Linux's");
+#endif
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path()});
+    }
+
+    bool isRoot() const
+    {
+        return m_why != QStringLiteral("needs root to mount a small tmpfs");
+    }
+    bool isMounted() const
+    {
+        return m_mounted;
+    }
+    QString why() const
+    {
+        return m_why;
+    }
+    QString path() const
+    {
+        return m_dir.path();
+    }
+
+    // Takes every free block, then gives back `room` bytes.
+    bool fill(qint64 room = 0)
+    {
+        QFile filler(fillerPath());
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        return filler.resize(qMax<qint64>(0, filler.pos() - room));
+    }
+    bool empty()
+    {
+        return QFile::remove(fillerPath());
+    }
+    bool setReadOnly(bool readOnly)
+    {
+        const QString option =
+            readOnly ? QStringLiteral("remount,ro") : QStringLiteral("remount,rw");
+        return QProcess::execute(QStringLiteral("mount"), {"-o", option, path()}) == 0;
+    }
+
+private:
+    QString fillerPath() const
+    {
+        return m_dir.filePath(QStringLiteral("filler"));
+    }
+
+    QTemporaryDir m_dir;
+    bool m_root = false;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                  QDir::System);
+}
+
+// What a fresh start reads from the file.
+QVariantMap readBack(const QString &file)
+{
     Preferences prefs;
-    IniPreferenceStore store(path());
+    IniPreferenceStore store(file);
     loadPrefs(prefs, store);
-    prefs.setTotalSec(90);
-    prefs.setSticky(false);
-    const QVariantMap before = snapshot(prefs);
+    return snapshot(prefs);
+}
+
+// Keys of another program's: the file is more than a page, so that a disk
+// with a page left takes only part of it.
+QByteArray strayKeys()
+{
+    QByteArray out;
+    for (int i = 0; i < 300; ++i)
+        out += "stray" + QByteArray::number(i) + "=" + QByteArray(32, 'x') + "\n";
+    return out;
+}
+
+enum class Fault
+{
+    FullDisk,
+    RoomForPart,
+    FullDiskAndTemp,
+    ReadOnlyDisk,
+    DamagedOnFullDisk,
+    OversizedOnFullDisk,
+    FileForFolder,
+    FolderForFile,
+    AnotherInstance,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+void PrefsTest::storageFaults_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("full file system") << Fault::FullDisk << false;
+    QTest::newRow("room for part of the file") << Fault::RoomForPart << false;
+    // As on Windows, where %TEMP% lies on the same disk as %APPDATA%.
+    QTest::newRow("full file system, the temporary folder on it")
+        << Fault::FullDiskAndTemp << false;
+    QTest::newRow("read-only file system") << Fault::ReadOnlyDisk << false;
+    QTest::newRow("damaged file on a full file system") << Fault::DamagedOnFullDisk << false;
+    // Moved aside, not copied: it must not be moved before the new file is whole.
+    QTest::newRow("oversized file on a full file system") << Fault::OversizedOnFullDisk << false;
+    QTest::newRow("a file where the folder should be") << Fault::FileForFolder << false;
+    QTest::newRow("the file replaced by a folder") << Fault::FolderForFile << false;
+    QTest::newRow("a second instance saving in turn") << Fault::AnotherInstance << true;
+}
+
+void PrefsTest::storageFaults()
+{
+    // A save either replaces the file with the whole new text or leaves it
+    // as it was, says so in one line and leaves nothing behind; the values
+    // in memory stay, and the next save once the way is clear goes through.
+    QFETCH(Fault, fault);
+    QFETCH(bool, saves);
+
+    std::optional<SmallDisk> disk;
+    if (fault == Fault::FullDisk || fault == Fault::RoomForPart ||
+        fault == Fault::FullDiskAndTemp || fault == Fault::ReadOnlyDisk ||
+        fault == Fault::DamagedOnFullDisk || fault == Fault::OversizedOnFullDisk) {
+        disk.emplace(fault == Fault::OversizedOnFullDisk ? 2048 : 256);
+        if (!disk->isRoot())
+            QSKIP(qPrintable(disk->why()));
+        QVERIFY2(disk->isMounted(), qPrintable(disk->why()));
+    }
+    const QString folder =
+        QDir(disk ? disk->path() : m_home->path()).filePath(QStringLiteral("id.quelvaro.timer"));
+    const QString file = folder + QStringLiteral("/preferences.ini");
+    const QByteArray content =
+        fault == Fault::OversizedOnFullDisk
+            ? oversized()
+            : (fault == Fault::DamagedOnFullDisk ? "[Genera\n" : "[General]\n") + goodLines +
+                  strayKeys();
+    if (fault == Fault::FileForFolder)
+        QVERIFY(writeFile(folder, "not a folder"));
+    else
+        QVERIFY(writeFile(file, content));
+
+    Preferences prefs;
+    IniPreferenceStore store(file);
+    loadPrefs(prefs, store);
+    prefs.setBeepLast(3);
+    const QVariantMap wanted = snapshot(prefs);
+
+    // The other instance has every value different.
+    Preferences otherPrefs;
+    IniPreferenceStore otherStore(file);
+    const QByteArray scratchTemp = qgetenv("TMPDIR");
+    switch (fault) {
+    case Fault::FullDisk:
+    case Fault::DamagedOnFullDisk:
+    case Fault::OversizedOnFullDisk:
+        QVERIFY(disk->fill());
+        break;
+    case Fault::RoomForPart:
+        QVERIFY(disk->fill(4096));
+        break;
+    case Fault::FullDiskAndTemp:
+        QVERIFY(QDir(disk->path()).mkdir(QStringLiteral("tmp")));
+        qputenv("TMPDIR", QFile::encodeName(disk->path() + QStringLiteral("/tmp")));
+        QVERIFY(disk->fill());
+        break;
+    case Fault::ReadOnlyDisk:
+        QVERIFY(disk->setReadOnly(true));
+        break;
+    case Fault::FileForFolder:
+        break;
+    case Fault::FolderForFile:
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file + QStringLiteral("/inside")));
+        break;
+    case Fault::AnotherInstance:
+        otherStore.load();
+        QVERIFY(savePrefs(otherPrefs, otherStore));
+        QCOMPARE(readBack(file), snapshot(otherPrefs));
+        break;
+    }
+    const QStringList entries = entriesOf(folder);
+    const QByteArray bytes = readFile(file);
 
     DiagnosticLines diagnostics;
+    QCOMPARE(savePrefs(prefs, store), saves);
+    QCOMPARE(snapshot(prefs), wanted);
+    if (!saves) {
+        QCOMPARE(diagnostics.lines().size(), 1);
+        QVERIFY2(diagnostics.lines().first().contains(file),
+                 qPrintable(diagnostics.lines().first()));
+        QCOMPARE(readFile(file), bytes);
+        QCOMPARE(QFileInfo(file).isDir(), fault == Fault::FolderForFile);
+        QCOMPARE(entriesOf(folder), entries); // no scratch file left
+        if (fault == Fault::FileForFolder)
+            QCOMPARE(readFile(folder), QByteArray("not a folder"));
+
+        // The way is clear again.
+        switch (fault) {
+        case Fault::FullDiskAndTemp:
+            qputenv("TMPDIR", scratchTemp);
+            [[fallthrough]];
+        case Fault::FullDisk:
+        case Fault::RoomForPart:
+        case Fault::DamagedOnFullDisk:
+        case Fault::OversizedOnFullDisk:
+            QVERIFY(disk->empty());
+            break;
+        case Fault::ReadOnlyDisk:
+            QVERIFY(disk->setReadOnly(false));
+            break;
+        case Fault::FileForFolder:
+            QVERIFY(QFile::remove(folder));
+            break;
+        case Fault::FolderForFile:
+            QVERIFY(QDir(file).removeRecursively());
+            break;
+        case Fault::AnotherInstance:
+            break;
+        }
+        diagnostics.clear();
+        QVERIFY(savePrefs(prefs, store));
+        QCOMPARE(diagnostics.lines(), QStringList());
+    } else {
+        QCOMPARE(diagnostics.lines(), QStringList());
+    }
+
+    // Each save is whole: the file holds exactly what the last one wrote.
+    QCOMPARE(readBack(file), wanted);
+    if (fault == Fault::DamagedOnFullDisk || fault == Fault::OversizedOnFullDisk)
+        QCOMPARE(readFile(file + QStringLiteral(".bak")), content);
+    if (fault == Fault::AnotherInstance) {
+        QVERIFY(savePrefs(otherPrefs, otherStore));
+        QCOMPARE(readBack(file), snapshot(otherPrefs));
+        QVERIFY(savePrefs(prefs, store));
+        QCOMPARE(readBack(file), wanted);
+    }
+    if (fault != Fault::FileForFolder && fault != Fault::OversizedOnFullDisk) {
+        // Another program's keys are kept.
+        const QSettings written(file, QSettings::IniFormat);
+        QCOMPARE(written.childKeys().size(), 11 + 300);
+        QCOMPARE(written.value(QStringLiteral("stray299")), QVariant(QString(32, u'x')));
+    }
+}
+
+void PrefsTest::unreadableAtStartIsNeverReplaced()
+{
+    // A full disk at start, the temporary folder on it (Windows: %TEMP% and
+    // %APPDATA% on one drive): the file cannot be read, so this run's saves
+    // must not replace it with the defaults.
+    SmallDisk disk;
+    if (!disk.isRoot())
+        QSKIP(qPrintable(disk.why()));
+    QVERIFY2(disk.isMounted(), qPrintable(disk.why()));
+    const QString file = disk.path() + QStringLiteral("/id.quelvaro.timer/preferences.ini");
+    QVERIFY(writeFile(file, "[General]\n" + goodLines));
+    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("tmp")));
+    const QByteArray scratchTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(disk.path() + QStringLiteral("/tmp")));
+    QVERIFY(disk.fill());
+
+    Preferences prefs;
+    IniPreferenceStore store(file);
+    DiagnosticLines diagnostics;
+    loadPrefs(prefs, store);
+    QCOMPARE(snapshot(prefs), snapshot(Preferences()));
+    QCOMPARE(diagnostics.lines().size(), 1);
+    QVERIFY2(diagnostics.lines().first().contains(file), qPrintable(diagnostics.lines().first()));
+
+    // Space comes back while the program runs; the pin is clicked.
+    qputenv("TMPDIR", scratchTemp);
+    QVERIFY(disk.empty());
+    diagnostics.clear();
+    prefs.setSticky(true);
     QVERIFY(!savePrefs(prefs, store));
     QCOMPARE(diagnostics.lines().size(), 1);
-    QVERIFY(diagnostics.lines().first().contains(path()));
-    QCOMPARE(snapshot(prefs), before);
-    QCOMPARE(readFile(QFileInfo(path()).absolutePath()), QByteArray("not a folder"));
-
-    // A later save tries again and succeeds once the way is clear.
-    QVERIFY(QFile::remove(QFileInfo(path()).absolutePath()));
-    QVERIFY(savePrefs(prefs, store));
-    Preferences again;
-    IniPreferenceStore reader(path());
-    loadPrefs(again, reader);
-    QCOMPARE(snapshot(again), before);
+    QCOMPARE(readFile(file), "[General]\n" + goodLines);
+    QCOMPARE(entriesOf(QFileInfo(file).absolutePath()), QStringList{"preferences.ini"});
+    QCOMPARE(readBack(file), goodValues()); // the next start has them all
 }
 
 void PrefsTest::defaultLocation()

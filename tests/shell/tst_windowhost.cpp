@@ -65,6 +65,7 @@ private slots:
     void badArguments();
     void resultsArePhysicalPixels();
     void noPrimaryMonitorIsNotAFailure();
+    void requestAnsweredOnceTheSystemIsDone();
 
     void winCallWithoutHostRunsNothing();
     void winCallFailureWritesOneLineAndTheCallerGoesOn();
@@ -135,7 +136,7 @@ void WindowHostTest::refusals_data()
                                   << "launchRockets"
                                   << "not allowed";
     QTest::newRow("granted query not offered") << "main"
-                                               << "isMaximized"
+                                               << "isMinimized"
                                                << "not found";
     QTest::newRow("another window") << "settings"
                                     << "setTopmost"
@@ -166,6 +167,7 @@ void WindowHostTest::badArguments_data()
     QTest::newRow("position NaN") << "setLogicalPosition" << QVariantList{10, qQNaN()};
     QTest::newRow("missing argument") << "setLogicalMinSize" << QVariantList{110};
     QTest::newRow("topmost not yes/no") << "setTopmost" << QVariantList{"yes"};
+    QTest::newRow("maximized not yes/no") << "setMaximized" << QVariantList{1};
 }
 
 void WindowHostTest::badArguments()
@@ -207,6 +209,31 @@ void WindowHostTest::noPrimaryMonitorIsNotAFailure()
     QFuture<std::optional<MonitorInfo>> direct = m_host->getPrimaryMonitor();
     QVERIFY(settle(direct));
     QCOMPARE(direct.result(), m_ops->primary);
+}
+
+void WindowHostTest::requestAnsweredOnceTheSystemIsDone()
+{
+    // A window manager maximizes in its own time: the request is answered,
+    // and the next carried out, only once it is done, so that the next
+    // reads the new geometry. A topmost renewal waits its turn as well.
+    QPromise<void> windowManager;
+    windowManager.start();
+    m_ops->settledAnswer = windowManager.future();
+    m_ops->position = QPoint(1500, 56);
+    QFuture<void> maximized = m_host->setMaximized(true);
+    QFuture<QPoint> position = m_host->getOuterPosition();
+    QTest::qWait(50);
+    QCOMPARE(m_ops->calls, QStringList{"setMaximized(true)"});
+    QVERIFY(!maximized.isFinished());
+    QVERIFY(!m_host->setTopmostNow(true));
+
+    m_ops->settledAnswer = QtFuture::makeReadyFuture();
+    windowManager.finish();
+    QVERIFY(settle(position));
+    QVERIFY(maximized.isFinished());
+    QCOMPARE(m_ops->calls, QStringList({"setMaximized(true)", "getOuterPosition"}));
+    QCOMPARE(position.result(), QPoint(0, 0));
+    QVERIFY(m_host->setTopmostNow(true));
 }
 
 void WindowHostTest::winCallWithoutHostRunsNothing()

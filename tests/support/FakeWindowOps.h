@@ -2,6 +2,7 @@
 
 #include "WindowOps.h"
 
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,12 @@ public:
     QSizeF minSize{110, 56}; // logical
     double scale = 1.0;
     std::optional<MonitorInfo> primary = MonitorInfo{{0, 0}, {1920, 1080}, 1.0};
+    // Maximized, it covers the primary monitor; `normal` is where it goes back to.
+    bool maximized = false;
+    QRect normal;
+    // What settled() answers: a test holds it open to play a window manager
+    // that takes its time.
+    QFuture<void> settledAnswer = QtFuture::makeReadyFuture();
     // Runs after each recorded request, with the calls so far: where a test
     // clicks between two requests.
     std::function<void(const QStringList &)> afterCall;
@@ -76,6 +83,32 @@ public:
     {
         record(QStringLiteral("getPrimaryMonitor"));
         return primary;
+    }
+    bool isMaximized() override
+    {
+        record(QStringLiteral("isMaximized"));
+        return maximized;
+    }
+    void setMaximized(bool on) override
+    {
+        record(QStringLiteral("setMaximized"), on ? "true" : "false");
+        if (on != maximized)
+            maximizeAsTheSystemDoes(on);
+    }
+    QFuture<void> settled() override { return settledAnswer; }
+
+    // As a window manager does it, also unasked.
+    void maximizeAsTheSystemDoes(bool on)
+    {
+        maximized = on;
+        if (on) {
+            normal = QRect(position, size);
+            position = primary ? primary->position : QPoint();
+            size = primary ? primary->size : size;
+        } else {
+            position = normal.topLeft();
+            size = normal.size();
+        }
     }
 
 private:

@@ -34,6 +34,7 @@ constexpr const char *ICON_SLIDERS = "M3 4h7M14 4h7M14 2v4M3 12h5M12 12h9M8 10v4
 
 constexpr double WindowStroke = 2.4;
 constexpr double DockStroke = 2.0;
+constexpr double SheetStroke = 2.2;
 
 GlyphOutline make(const char *data, double strokeWidth)
 {
@@ -55,7 +56,7 @@ QPainterPath GlyphOutline::coverage() const
 
 const GlyphOutline &Glyph::outline(Shape shape)
 {
-    static const std::array<GlyphOutline, Sliders + 1> outlines{
+    static const std::array<GlyphOutline, SheetCross + 1> outlines{
         GlyphOutline{},
         make(ICON_MINIMIZE, WindowStroke),
         make(ICON_CROSS, WindowStroke),
@@ -65,8 +66,9 @@ const GlyphOutline &Glyph::outline(Shape shape)
         make(ICON_PLAY, 0.0),
         make(ICON_PAUSE, 0.0),
         make(ICON_SLIDERS, DockStroke),
+        make(ICON_CROSS, SheetStroke),
     };
-    return outlines[shape >= None && shape <= Sliders ? shape : None];
+    return outlines[shape >= None && shape <= SheetCross ? shape : None];
 }
 
 Glyph::Glyph(QQuickItem *parent) : QQuickPaintedItem(parent)

@@ -39,7 +39,8 @@ public:
         Move,
         Play,
         Pause,
-        Sliders
+        Sliders,
+        SheetCross, // the settings sheet's close button: finer than the window's
     };
     Q_ENUM(Shape)
 

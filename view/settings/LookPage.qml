@@ -19,6 +19,7 @@ Column {
         width: parent.width
         height: 76
         radius: 13
+        clip: true
 
         Rectangle {
             objectName: "previewPill"
@@ -59,7 +60,7 @@ Column {
     // Alone on its row, its lower edge pulled up by 4.
     SheetRow {
         label: "Warna latar"
-        height: implicitHeight - 4
+        pullUp: 4
     }
 
     Flow {

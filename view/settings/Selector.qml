@@ -33,6 +33,8 @@ Rectangle {
                 objectName: selector.objectName + "-" + modelData.value
                 text: modelData.text
                 active: modelData.value === selector.current
+                verticalPadding: 6
+                horizontalPadding: 14
                 Accessible.name: selector.accessibleName + ": " + modelData.text
                 onClicked: selector.chosen(modelData.value)
             }

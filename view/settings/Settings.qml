@@ -116,7 +116,7 @@ FocusScope {
                     anchors.centerIn: parent
                     width: 18
                     height: 18
-                    shape: Glyph.Cross
+                    shape: Glyph.SheetCross
                     color: btnDoneTop.hovered ? Theme.ink : Theme.inkDim
                     Behavior on color {
                         ColorAnimation { duration: 140; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }

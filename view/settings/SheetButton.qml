@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import Quelvaro
 
 // A text button of the settings sheet: tabs, selector buttons, preset chips
-// and "Selesai" differ only in these colours and sizes. Every button shows
-// the hand; a keyboard focus shows a thin accent ring.
+// and "Selesai" differ only in these colours and sizes, and each gives its
+// own padding. Every button shows the hand; a keyboard focus shows a thin
+// accent ring.
 AbstractButton {
     id: button
 
@@ -29,8 +30,6 @@ AbstractButton {
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    verticalPadding: 6
-    horizontalPadding: 14
     scale: pressed ? pressScale : 1
     Accessible.name: text
     Accessible.checkable: false

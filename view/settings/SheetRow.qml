@@ -8,11 +8,13 @@ Item {
 
     property alias label: labelText.text
     property real gapAbove: 16
+    // Brings what follows closer without moving the row's content.
+    property real pullUp: 0
     // The dimmed look of a row that is switched off; it then takes no input.
     property bool dimmed: false
     default property alias content: slot.data
 
-    implicitHeight: gapAbove + Math.max(labelText.implicitHeight, slot.height)
+    implicitHeight: gapAbove + Math.max(labelText.implicitHeight, slot.height) - pullUp
     width: parent ? parent.width : implicitWidth
     opacity: dimmed ? 0.38 : 1
     enabled: !dimmed
@@ -34,7 +36,8 @@ Item {
         readonly property Item control: children.length > 0 ? children[0] : null
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: control ? Math.max(0, (labelText.implicitHeight - height) / 2) : 0
+        anchors.bottomMargin: (control ? Math.max(0, (labelText.implicitHeight - height) / 2) : 0)
+                              - row.pullUp
         width: control ? control.width : 0
         height: control ? control.height : labelText.implicitHeight
     }

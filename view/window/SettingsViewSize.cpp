@@ -57,21 +57,29 @@ void SettingsViewSize::close()
     case Sequence::None:
         break;
     }
-    if (m_saved)
+    if (m_saved || m_maximized)
         restore();
 }
 
 void SettingsViewSize::enlarge()
 {
     m_running = Sequence::Enlarge;
-    winCall(m_host, this, [](WindowHost &h) {
+    winCall(m_host, this, [this](WindowHost &h) {
         auto read = std::make_shared<Bounds>();
-        auto scale = h.getScaleFactor().then([read](double s) {
-            // Every logical length below is divided by it.
-            if (!std::isfinite(s) || s <= 0)
-                throw WindowOpError(
-                    QStringLiteral("getScaleFactor: unusable scale factor %1").arg(s));
-            read->scale = s;
+        // Its own bounds, not the screen's: those are what closing restores.
+        auto normal = andThen(h.isMaximized(), [this, &h](bool maximized) {
+            if (!maximized)
+                return QtFuture::makeReadyFuture();
+            return h.setMaximized(false).then(this, [this] { m_maximized = true; });
+        });
+        auto scale = andThen(normal, [&h, read] {
+            return h.getScaleFactor().then([read](double s) {
+                // Every logical length below is divided by it.
+                if (!std::isfinite(s) || s <= 0)
+                    throw WindowOpError(
+                        QStringLiteral("getScaleFactor: unusable scale factor %1").arg(s));
+                read->scale = s;
+            });
         });
         auto position = andThen(scale, [&h, read] {
             return h.getOuterPosition().then([read](QPoint p) { read->position = p; });
@@ -84,7 +92,7 @@ void SettingsViewSize::enlarge()
         });
     }).then(this, [this](const std::optional<Bounds> &read) {
         if (!read || closedMeanwhile())
-            return ended(); // nothing changed yet, nothing to restore
+            return ended(); // not resized yet: at most maximized again
         const double s = read->scale;
         m_saved = QRectF(read->position.x() / s, read->position.y() / s, read->size.width() / s,
                          read->size.height() / s);
@@ -123,13 +131,27 @@ void SettingsViewSize::restore()
     m_running = Sequence::Restore;
     // Cleared before any request: a failure below leaves nothing to restore
     // twice, and the next opening reads the bounds afresh.
-    const QRectF saved = *std::exchange(m_saved, std::nullopt);
-    winCall(m_host, this, [saved](WindowHost &h) {
+    const std::optional<QRectF> saved = std::exchange(m_saved, std::nullopt);
+    const bool maximize = std::exchange(m_maximized, false);
+    winCall(m_host, this, [saved, maximize](WindowHost &h) {
         using namespace placement;
-        auto min = h.setLogicalMinSize(NormalMinimum.width(), NormalMinimum.height());
-        auto size =
-            andThen(min, [&h, saved] { return h.setLogicalSize(saved.width(), saved.height()); });
-        return andThen(size, [&h, saved] { return h.setLogicalPosition(saved.x(), saved.y()); });
+        // Maximized by the system while open (Win+Up, say): the bounds below
+        // would be taken as the maximized window's.
+        QFuture<void> done = andThen(h.isMaximized(), [&h](bool maximized) {
+            return maximized ? h.setMaximized(false) : QtFuture::makeReadyFuture();
+        });
+        if (saved) {
+            done = andThen(done, [&h] {
+                return h.setLogicalMinSize(NormalMinimum.width(), NormalMinimum.height());
+            });
+            done = andThen(
+                done, [&h, saved] { return h.setLogicalSize(saved->width(), saved->height()); });
+            done =
+                andThen(done, [&h, saved] { return h.setLogicalPosition(saved->x(), saved->y()); });
+        }
+        if (maximize)
+            done = andThen(done, [&h] { return h.setMaximized(true); });
+        return done;
     }).then(this, [this] { ended(); });
 }
 

@@ -11,6 +11,8 @@ class WindowHost;
 
 // The window's size for the settings sheet: 400 x 510 within the primary
 // monitor while the sheet is open, the earlier bounds back once it closes.
+// A maximized window first takes back its own bounds and is maximized again
+// over them, so that a later double press still gives the overlay back.
 //
 // Both sequences wait for each request, so they may still be under way when
 // the sheet opens or closes again. They never interleave: a close during the
@@ -31,6 +33,8 @@ public:
 
     // The bounds before enlarging, in logical pixels; set while enlarged.
     const std::optional<QRectF> &savedBounds() const { return m_saved; }
+    // The window was maximized before enlarging; closing maximizes it again.
+    bool savedMaximized() const { return m_maximized; }
     // A sequence is under way.
     bool busy() const { return m_running != Sequence::None; }
 
@@ -54,6 +58,7 @@ private:
 
     WindowHost *m_host;
     std::optional<QRectF> m_saved;
+    bool m_maximized = false;
     Sequence m_running = Sequence::None;
     // What the sheet asked for while a sequence ran.
     Sequence m_next = Sequence::None;

@@ -94,6 +94,7 @@ void GlyphsTest::extentOfEachGlyph_data()
     QTest::newRow("play") << int(Glyph::Play) << QRectF(7, 4.5, 12.5, 15) << 0.0;
     QTest::newRow("pause") << int(Glyph::Pause) << QRectF(6.5, 4.5, 11, 15) << 0.0;
     QTest::newRow("sliders") << int(Glyph::Sliders) << QRectF(2, 1, 20, 22) << 2.0;
+    QTest::newRow("sheet cross") << int(Glyph::SheetCross) << QRectF(4.9, 4.9, 14.2, 14.2) << 2.2;
 }
 
 void GlyphsTest::extentOfEachGlyph()

@@ -5,6 +5,7 @@
 #include "ViewRig.h"
 #include "WarningColor.h"
 #include "face/Face.h"
+#include "paint/Glyph.h"
 #include "settings/SettingsSheet.h"
 #include "window/WindowActions.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMarginsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -64,6 +66,11 @@ private slots:
     void programEndingWithTheSheetOpenKeepsTheChanges();
     void countdownAndPreviewRunOnWhileOpen();
     void smallWindowScrollsTheBody();
+    void buttonPadding_data();
+    void buttonPadding();
+    void headerCrossStroke();
+    void rowAloneAboveTheSwatches();
+    void previewClipsItsContent();
     void screenshots();
 
 private:
@@ -126,6 +133,18 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
         return root;
     for (QQuickItem *child : root->childItems()) {
         if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The text item that shows `text`.
+QQuickItem *findText(QQuickItem *root, const QString &text)
+{
+    if (root->inherits("QQuickText") && root->property("text").toString() == text)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findText(child, text))
             return found;
     }
     return nullptr;
@@ -843,6 +862,97 @@ void SettingsSheetTest::smallWindowScrollsTheBody()
                       Qt::NoScrollPhase, false);
     QGuiApplication::sendEvent(m_rig.window(), &wheel);
     QTRY_VERIFY(body->property("contentY").toReal() > 0);
+}
+
+void SettingsSheetTest::buttonPadding_data()
+{
+    // Measured on the button: its label's distance from each edge.
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QMarginsF>("padding");
+    QTest::newRow("tab") << "tab-durasi"
+                         << "durasi" << QMarginsF(8, 8, 8, 8);
+    QTest::newRow("Selesai") << "btnDone"
+                             << "durasi" << QMarginsF(12, 12, 12, 12);
+    QTest::newRow("preset chip") << "preset10"
+                                 << "durasi" << QMarginsF(12, 7, 12, 7);
+    QTest::newRow("selector button") << "overtimeSeg-true"
+                                     << "durasi" << QMarginsF(14, 6, 14, 6);
+    QTest::newRow("digit colour button") << "fontSeg-black"
+                                         << "tampilan" << QMarginsF(14, 6, 14, 6);
+}
+
+void SettingsSheetTest::buttonPadding()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, tab);
+    QFETCH(QMarginsF, padding);
+    open();
+    m_sheet->setTab(tab);
+    QQuickItem *it = item(qPrintable(button));
+    QVERIFY2(it, qPrintable(button));
+    QTRY_VERIFY(it->isVisible());
+    const auto *label = it->property("contentItem").value<QQuickItem *>();
+    QVERIFY(label);
+    // A label wider than its room (the tabs share the strip) is centred in
+    // it; its height is its own.
+    const QRectF inner(label->x(), label->y(), label->width(), label->height());
+    const QMarginsF measured(inner.left(), inner.top(), it->width() - inner.right(),
+                             it->height() - inner.bottom());
+    QCOMPARE(measured, padding);
+    QCOMPARE(it->height(), label->implicitHeight() + padding.top() + padding.bottom());
+}
+
+void SettingsSheetTest::headerCrossStroke()
+{
+    // The sheet's cross is finer than the window button's.
+    open();
+    const auto *glyph = item("btnDoneTop")->findChild<Glyph *>();
+    QVERIFY(glyph);
+    QCOMPARE(glyph->size(), QSizeF(18, 18));
+    QCOMPARE(Glyph::outline(glyph->shape()).strokeWidth, 2.2);
+    const QRectF ends = Glyph::outline(glyph->shape()).path.boundingRect();
+    QCOMPARE(ends, QRectF(6, 6, 12, 12));
+}
+
+void SettingsSheetTest::rowAloneAboveTheSwatches()
+{
+    // "Warna latar": 16 below the row above, as every row; the swatches 8
+    // below it, its lower edge pulled up by 4.
+    open();
+    click("tab-tampilan");
+    QQuickItem *label = findText(item("page-tampilan"), QStringLiteral("Warna latar"));
+    QVERIFY(label);
+    QQuickItem *rowAbove = item("fontSeg")->parentItem()->parentItem();
+    const double rowAboveBottom = rowAbove->mapToScene(QPointF(0, rowAbove->height())).y();
+    const double labelTop = label->mapToScene(QPointF(0, 0)).y();
+    const double labelBottom = label->mapToScene(QPointF(0, label->height())).y();
+    const double swatchTop = item("swatch0")->mapToScene(QPointF(0, 0)).y();
+    QCOMPARE(labelTop - rowAboveBottom, 16.0);
+    QCOMPARE(swatchTop - labelBottom, 8.0);
+}
+
+void SettingsSheetTest::previewClipsItsContent()
+{
+    // A pill wider than the box (a narrow window) is cut at the box's edge.
+    m_rig.prefs()->setBgColor(QStringLiteral("#f2f2f4"));
+    m_rig.prefs()->setBgOpacity(100);
+    m_rig.window()->resize(120, 1000);
+    QTRY_COMPARE(m_rig.window()->contentItem()->width(), 120.0);
+    open();
+    click("tab-tampilan");
+    QQuickItem *pill = item("previewPill");
+    QQuickItem *box = pill->parentItem();
+    QTRY_VERIFY(pill->width() > box->width() + 40);
+    QTest::qWait(300); // past the sheet's fade-in and the pill's colour change
+    const QImage shot = m_rig.window()->grabWindow();
+    const qreal dpr = m_rig.window()->devicePixelRatio();
+    // In the pill's padding above the digits: within the box, and just left of it.
+    const double y = pill->mapToScene(QPointF(0, 4)).y();
+    const auto grey = [&](double x) { return qGray(shot.pixel((QPointF(x, y) * dpr).toPoint())); };
+    const double boxLeft = box->mapToScene(QPointF(0, 0)).x();
+    QVERIFY(grey(boxLeft + 4) > 200);
+    QVERIFY2(grey(boxLeft - 6) < 60, qPrintable(QString::number(grey(boxLeft - 6))));
 }
 
 void SettingsSheetTest::screenshots()

@@ -58,6 +58,8 @@ private slots:
     void firstSeenAtTheTopRight();
     void settingsSheetEnlargesAndRestores();
     void enlargedWindowKeepsItsMinimum();
+    void sheetGivesBackTheWindowState_data();
+    void sheetGivesBackTheWindowState();
     void renewalPutsItBackOnTop();
     void withStickyOffTheOtherStaysOnTop();
     void renewalLeavesAMinimizedWindowMinimized();
@@ -214,6 +216,66 @@ void WindowPlaceTest::enlargedWindowKeepsItsMinimum()
     m_rig.overlay()->closeSettings();
     QVERIFY(waitSettled());
     QTRY_COMPARE(w->geometry(), QRect(400, 200, 380, 220));
+}
+
+void WindowPlaceTest::sheetGivesBackTheWindowState_data()
+{
+    QTest::addColumn<bool>("maximized");          // by a double press, before opening
+    QTest::addColumn<bool>("minimizedWhileOpen"); // and brought back as from the taskbar
+    QTest::newRow("maximized") << true << false;
+    QTest::newRow("minimized while open") << false << true;
+    QTest::newRow("maximized, minimized while open") << true << true;
+}
+
+void WindowPlaceTest::sheetGivesBackTheWindowState()
+{
+    QFETCH(bool, maximized);
+    QFETCH(bool, minimizedWhileOpen);
+    QVERIFY2(load(), qPrintable(m_rig.error()));
+    QQuickWindow *w = m_rig.window();
+    WindowActions *actions = m_rig.overlay()->window();
+    const QRect overlay = w->geometry();
+    const auto isMaximized = [w] { return w->windowStates().testFlag(Qt::WindowMaximized); };
+    const auto hidden = [w] {
+        return test::runTool(QStringLiteral("xprop"),
+                             {"-id", QString::number(w->winId()), "_NET_WM_STATE"})
+            .contains("_NET_WM_STATE_HIDDEN");
+    };
+    // The window manager's maximized geometry, which arrives in steps.
+    const QRect screenSized = QGuiApplication::primaryScreen()->availableGeometry();
+    if (maximized) {
+        actions->toggleMaximize();
+        QTRY_VERIFY(isMaximized());
+        QTRY_COMPARE(w->geometry(), screenSized);
+    }
+
+    m_rig.overlay()->openSettings();
+    QVERIFY(waitSettled());
+    QTRY_COMPARE(w->size(), QSize(400, 510));
+    QVERIFY(!isMaximized());
+    if (minimizedWhileOpen) {
+        actions->minimizeWindow();
+        // Iconified by the window manager, and Qt has seen it: Qt reads the
+        // state when it takes the event, so a window shown again before that
+        // would stay minimized for Qt.
+        QTRY_VERIFY(hidden() && !w->isExposed());
+        // Clicked in the taskbar, again should a click not take.
+        QTRY_VERIFY((xdo({"windowactivate", QString::number(w->winId())}), !hidden()));
+        QTRY_VERIFY(!w->windowStates().testFlag(Qt::WindowMinimized));
+        QTRY_COMPARE(w->size(), QSize(400, 510));
+    }
+
+    m_rig.overlay()->closeSettings();
+    QVERIFY(waitSettled());
+    QCOMPARE(w->minimumSize(), QSize(110, 56));
+    if (maximized) {
+        // Maximized again, and the next double press gives the overlay back.
+        QTRY_VERIFY(isMaximized());
+        QTRY_COMPARE(w->geometry(), screenSized);
+        actions->toggleMaximize();
+        QTRY_VERIFY(!isMaximized());
+    }
+    QTRY_COMPARE(w->geometry(), overlay);
 }
 
 void WindowPlaceTest::renewalPutsItBackOnTop()

@@ -74,6 +74,8 @@ private slots:
     void closeDuringEnlarge();
     void reopenDuringRestore_data();
     void reopenDuringRestore();
+    void closingGivesBackTheStateOpenedFrom_data();
+    void closingGivesBackTheStateOpenedFrom();
 
 private:
     void makeHost();
@@ -380,13 +382,22 @@ void WindowSequencesTest::withoutHost()
 namespace {
 QStringList enlargeCalls(const QString &position)
 {
-    return {"getScaleFactor",
+    return {"isMaximized",
+            "getScaleFactor",
             "getOuterPosition",
             "getOuterSize",
             "getPrimaryMonitor",
             "setLogicalMinSize(360,430)",
             "setLogicalSize(400,510)",
             "setLogicalPosition(" + position + ")"};
+}
+
+QStringList restoreCalls(const QRectF &saved)
+{
+    auto n = [](double v) { return QString::number(v); };
+    return {"isMaximized", "setLogicalMinSize(110,56)",
+            "setLogicalSize(" + n(saved.width()) + "," + n(saved.height()) + ")",
+            "setLogicalPosition(" + n(saved.x()) + "," + n(saved.y()) + ")"};
 }
 } // namespace
 
@@ -460,11 +471,7 @@ void WindowSequencesTest::enlarge()
     view.close();
     QVERIFY(!view.savedBounds());
     QVERIFY(settle());
-    auto n = [](double v) { return QString::number(v); };
-    QCOMPARE(takeCalls(),
-             QStringList({"setLogicalMinSize(110,56)",
-                          "setLogicalSize(" + n(saved.width()) + "," + n(saved.height()) + ")",
-                          "setLogicalPosition(" + n(saved.x()) + "," + n(saved.y()) + ")"}));
+    QCOMPARE(takeCalls(), restoreCalls(saved));
     QCOMPARE(m_ops->position, position);
     QCOMPARE(m_ops->size, size);
     QCOMPARE(m_ops->minSize, QSizeF(110, 56));
@@ -482,23 +489,16 @@ void WindowSequencesTest::enlargeFailures_data()
     QTest::addColumn<bool>("saved");
 
     // Before the bounds are read: nothing saved, nothing to restore.
-    QTest::newRow("scale") << "getScaleFactor" << QStringList() << false;
-    QTest::newRow("position") << "getOuterPosition" << QStringList{"getScaleFactor"} << false;
-    QTest::newRow("size") << "getOuterSize" << QStringList{"getScaleFactor", "getOuterPosition"}
-                          << false;
+    const QStringList reads = enlargeCalls({}).mid(0, 5);
+    QTest::newRow("maximized") << "isMaximized" << QStringList() << false;
+    QTest::newRow("scale") << "getScaleFactor" << reads.mid(0, 1) << false;
+    QTest::newRow("position") << "getOuterPosition" << reads.mid(0, 2) << false;
+    QTest::newRow("size") << "getOuterSize" << reads.mid(0, 3) << false;
     // After: the bounds are saved and closing restores them.
-    QTest::newRow("monitor") << "getPrimaryMonitor"
-                             << QStringList{"getScaleFactor", "getOuterPosition", "getOuterSize"}
-                             << true;
-    QTest::newRow("minimum") << "setLogicalMinSize"
-                             << QStringList{"getScaleFactor", "getOuterPosition", "getOuterSize",
-                                            "getPrimaryMonitor"}
-                             << true;
+    QTest::newRow("monitor") << "getPrimaryMonitor" << reads.mid(0, 4) << true;
+    QTest::newRow("minimum") << "setLogicalMinSize" << reads << true;
     QTest::newRow("size change") << "setLogicalSize"
-                                 << QStringList{"getScaleFactor", "getOuterPosition",
-                                                "getOuterSize", "getPrimaryMonitor",
-                                                "setLogicalMinSize(360,430)"}
-                                 << true;
+                                 << reads + QStringList{"setLogicalMinSize(360,430)"} << true;
 }
 
 void WindowSequencesTest::enlargeFailures()
@@ -519,10 +519,7 @@ void WindowSequencesTest::enlargeFailures()
     m_ops->failing.clear();
     view.close();
     QVERIFY(settle());
-    QCOMPARE(takeCalls(), saved
-                              ? QStringList({"setLogicalMinSize(110,56)", "setLogicalSize(380,220)",
-                                             "setLogicalPosition(100,50)"})
-                              : QStringList());
+    QCOMPARE(takeCalls(), saved ? restoreCalls(QRectF(100, 50, 380, 220)) : QStringList());
     QCOMPARE(m_ops->size, QSize(380, 220));
     QCOMPARE(m_ops->position, QPoint(100, 50));
 }
@@ -559,16 +556,22 @@ void WindowSequencesTest::openTwiceEnlargesOnce()
 
 void WindowSequencesTest::closeDuringEnlarge_data()
 {
+    QTest::addColumn<bool>("maximized");
     QTest::addColumn<int>("answered");
-    // How many of the enlarging's seven requests the host has carried out
-    // when the sheet closes.
-    for (int n = 0; n <= 7; ++n)
-        QTest::addRow("after %d", n) << n;
+    // How many of the enlarging's eight requests (nine from a maximized
+    // window) the host has carried out when the sheet closes.
+    for (int n = 0; n <= 8; ++n)
+        QTest::addRow("after %d", n) << false << n;
+    for (int n = 0; n <= 9; ++n)
+        QTest::addRow("maximized, after %d", n) << true << n;
 }
 
 void WindowSequencesTest::closeDuringEnlarge()
 {
+    QFETCH(bool, maximized);
     QFETCH(int, answered);
+    if (maximized)
+        m_ops->maximizeAsTheSystemDoes(true);
     SettingsViewSize view(m_host.get());
     QSignalSpy settled(&view, &SettingsViewSize::settled);
     bool closed = false;
@@ -585,15 +588,21 @@ void WindowSequencesTest::closeDuringEnlarge()
         closeNow();
     QVERIFY(settle());
 
-    // Whatever the enlarging had done is undone: the earlier bounds and the
-    // normal minimum, and nothing left saved or running.
+    // Whatever the enlarging had done is undone: the earlier bounds (kept
+    // for the next restore of a maximized window) and the normal minimum,
+    // and nothing left saved or running.
     QVERIFY(closed);
     QVERIFY(!view.busy());
     QVERIFY(!view.savedBounds());
-    QCOMPARE(m_ops->position, QPoint(100, 50));
-    QCOMPARE(m_ops->size, QSize(380, 220));
+    QCOMPARE(m_ops->maximized, maximized);
+    QCOMPARE(maximized ? m_ops->normal : QRect(m_ops->position, m_ops->size),
+             QRect(100, 50, 380, 220));
     QCOMPARE(m_ops->minSize, QSizeF(110, 56));
     QCOMPARE(settled.count(), 1);
+    if (maximized) {
+        QCOMPARE(m_ops->calls.last(), "setMaximized(true)");
+        return;
+    }
     // Nothing of the enlarging comes after the restoring began.
     const QStringList calls = m_ops->calls;
     const qsizetype restoreAt = calls.indexOf("setLogicalMinSize(110,56)");
@@ -604,14 +613,14 @@ void WindowSequencesTest::closeDuringEnlarge()
     } else {
         // Closed before the window changed: the enlarging gave up.
         QVERIFY(!calls.contains("setLogicalMinSize(360,430)"));
-        QVERIFY(answered <= 4);
+        QVERIFY(answered <= 5);
     }
 }
 
 void WindowSequencesTest::reopenDuringRestore_data()
 {
     QTest::addColumn<int>("answered");
-    for (int n = 0; n <= 3; ++n)
+    for (int n = 0; n <= 4; ++n)
         QTest::addRow("after %d", n) << n;
 }
 
@@ -644,10 +653,60 @@ void WindowSequencesTest::reopenDuringRestore()
     QCOMPARE(*view.savedBounds(), QRectF(100, 50, 380, 220));
     QCOMPARE(m_ops->size, QSize(400, 510));
     QCOMPARE(m_ops->minSize, QSizeF(360, 430));
-    QCOMPARE(m_ops->calls.mid(0, 3),
-             QStringList({"setLogicalMinSize(110,56)", "setLogicalSize(380,220)",
-                          "setLogicalPosition(100,50)"}));
-    QCOMPARE(m_ops->calls.mid(3), enlargeCalls("100,50"));
+    QCOMPARE(m_ops->calls.mid(0, 4), restoreCalls(QRectF(100, 50, 380, 220)));
+    QCOMPARE(m_ops->calls.mid(4), enlargeCalls("100,50"));
+}
+
+void WindowSequencesTest::closingGivesBackTheStateOpenedFrom_data()
+{
+    QTest::addColumn<bool>("maximizedAtOpen");
+    QTest::addColumn<bool>("maximizedMeanwhile"); // by the system (Win+Up, say)
+    QTest::addColumn<QStringList>("openCalls");
+    QTest::addColumn<QStringList>("closeCalls");
+
+    const QRectF overlay(1500, 56, 380, 220);
+    QStringList fromMaximized = enlargeCalls("1500,56");
+    fromMaximized.insert(1, "setMaximized(false)");
+    QTest::newRow("maximized") << true << false << fromMaximized
+                               << restoreCalls(overlay) + QStringList{"setMaximized(true)"};
+    QStringList unmaximizeFirst = restoreCalls(overlay);
+    unmaximizeFirst.insert(1, "setMaximized(false)");
+    QTest::newRow("maximized while open")
+        << false << true << enlargeCalls("1500,56") << unmaximizeFirst;
+    QTest::newRow("maximized at open and again while open")
+        << true << true << fromMaximized << unmaximizeFirst + QStringList{"setMaximized(true)"};
+}
+
+void WindowSequencesTest::closingGivesBackTheStateOpenedFrom()
+{
+    // A maximized window is maximized again, over its own bounds, so that
+    // the next double press gives the overlay back where it was.
+    QFETCH(bool, maximizedAtOpen);
+    QFETCH(bool, maximizedMeanwhile);
+    QFETCH(QStringList, openCalls);
+    QFETCH(QStringList, closeCalls);
+    m_ops->position = QPoint(1500, 56);
+    if (maximizedAtOpen)
+        m_ops->maximizeAsTheSystemDoes(true);
+
+    SettingsViewSize view(m_host.get());
+    view.open();
+    QVERIFY(settle());
+    QCOMPARE(takeCalls(), openCalls);
+    QVERIFY(!m_ops->maximized);
+    QCOMPARE(QRect(m_ops->position, m_ops->size), QRect(1500, 56, 400, 510));
+    QCOMPARE(*view.savedBounds(), QRectF(1500, 56, 380, 220));
+
+    if (maximizedMeanwhile)
+        m_ops->maximizeAsTheSystemDoes(true);
+    view.close();
+    QVERIFY(settle());
+    QCOMPARE(takeCalls(), closeCalls);
+    QCOMPARE(m_ops->maximized, maximizedAtOpen);
+    QCOMPARE(m_ops->minSize, QSizeF(110, 56));
+    if (maximizedAtOpen)
+        m_ops->maximizeAsTheSystemDoes(false); // the double press
+    QCOMPARE(QRect(m_ops->position, m_ops->size), QRect(1500, 56, 380, 220));
 }
 
 QTEST_MAIN(WindowSequencesTest)
