@@ -108,8 +108,8 @@ void renewingKeepsTheOwnedLayerAbove()
 {
     HWND ours = makeWindow(true);
     HWND layer = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE,
-                                 windowClass(), L"layer", WS_POPUP | WS_VISIBLE, 100, 100, 300,
-                                 200, ours, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                 windowClass(), L"layer", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200,
+                                 ours, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetLayeredWindowAttributes(layer, 0, 255, LWA_ALPHA);
     pump();
     CHECK(isAbove(layer, ours));
