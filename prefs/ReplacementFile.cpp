@@ -1,5 +1,6 @@
 #include "ReplacementFile.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 
@@ -8,8 +9,10 @@
 #include <system_error>
 
 #ifdef Q_OS_WIN
+#include <fcntl.h>
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -17,14 +20,26 @@ namespace quelvaro {
 
 namespace {
 
-// Asks the system to put the file's bytes on the disk; QFile has no call
-// for it, and QSaveFile ignores its failure.
-QString syncToDisk(QFileDevice &file)
+// Asks the system to put the bytes of a written, closed file on the disk;
+// QFile has no call for it, and QSaveFile ignores its failure.
+QString syncToDisk(const QString &path)
 {
 #ifdef Q_OS_WIN
-    const bool synced = _commit(file.handle()) == 0;
+    // Qt holds its files by system handle, not C descriptor (handle() is -1
+    // there), so the closed file is opened again to commit it.
+    const int fd = _wopen(reinterpret_cast<const wchar_t *>(path.utf16()), _O_RDWR | _O_BINARY);
+    const bool synced = fd >= 0 && _commit(fd) == 0;
+    const int why = errno;
+    if (fd >= 0)
+        _close(fd);
+    errno = why;
 #else
-    const bool synced = ::fsync(file.handle()) == 0;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int why = errno;
+    if (fd >= 0)
+        ::close(fd);
+    errno = why;
 #endif
     return synced ? QString() : qt_error_string(errno);
 }
@@ -38,11 +53,11 @@ QString writeAndClose(QFileDevice &file, const QByteArray &bytes, Sync sync)
     QString problem;
     if (file.write(bytes) != bytes.size() || !file.flush())
         problem = file.errorString();
-    else if (sync == Sync::Yes)
-        problem = syncToDisk(file);
     file.close();
     if (problem.isEmpty() && file.error() != QFileDevice::NoError)
         problem = file.errorString();
+    if (problem.isEmpty() && sync == Sync::Yes)
+        problem = syncToDisk(file.fileName());
     return problem;
 }
 

@@ -355,6 +355,21 @@ void WinProgramTest::sheetEnlargesRestoresAndSaves()
          {"totalSec=600", "bgColor=", "bgOpacity=", "colorMode=", "warnPercent=", "beepLast=",
           "sticky=", "overtime=", "otRemind=", "otRemindBeeps=", "otRemindEvery="})
         QVERIFY2(text.contains(key), text.constData());
+    saved.close();
+
+    // A second save replaces the file whole.
+    program.hover(FacePoint);
+    QTest::qWait(600);
+    program.click(SettingsButton);
+    QVERIFY2(program.waitForGeometry(SheetSize), "the sheet did not open again");
+    QTest::qWait(300);
+    program.key(QStringLiteral("Escape"));
+    QVERIFY2(program.waitForGeometry(OverlaySize), "closing the sheet did not restore the window");
+    QTest::qWait(500);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), text);
+    const QByteArray said = program.diagnostics();
+    QVERIFY2(!said.contains("preferences:"), said.constData());
     QCOMPARE(program.close(), 0);
 }
 
