@@ -1,16 +1,18 @@
 #include "ReplacementFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
+#include <string>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,13 +28,16 @@ QString syncToDisk(const QString &path)
 {
 #ifdef Q_OS_WIN
     // Qt holds its files by system handle, not C descriptor (handle() is -1
-    // there), so the closed file is opened again to commit it.
-    const int fd = _wopen(reinterpret_cast<const wchar_t *>(path.utf16()), _O_RDWR | _O_BINARY);
-    const bool synced = fd >= 0 && _commit(fd) == 0;
-    const int why = errno;
-    if (fd >= 0)
-        _close(fd);
-    errno = why;
+    // there), so the closed file is opened again to flush it.
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool synced = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
+    const DWORD why = GetLastError();
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return synced ? QString() : QStringLiteral("cannot flush: ") + qt_error_string(int(why));
 #else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
@@ -40,8 +45,8 @@ QString syncToDisk(const QString &path)
     if (fd >= 0)
         ::close(fd);
     errno = why;
-#endif
     return synced ? QString() : qt_error_string(errno);
+#endif
 }
 
 } // namespace
@@ -61,9 +66,12 @@ QString writeAndClose(QFileDevice &file, const QByteArray &bytes, Sync sync)
     return problem;
 }
 
-ReplacementFile::ReplacementFile(QString path)
-    : m_path(std::move(path)), m_scratch(m_path + QStringLiteral(".XXXXXX"))
+ReplacementFile::ReplacementFile(QString path) : m_path(std::move(path)) {}
+
+ReplacementFile::~ReplacementFile()
 {
+    if (!m_placed && !m_scratch.fileName().isEmpty())
+        m_scratch.remove();
 }
 
 QString ReplacementFile::write(const QByteArray &bytes)
@@ -72,8 +80,20 @@ QString ReplacementFile::write(const QByteArray &bytes)
         return QStringLiteral("a folder has its name");
     // Beside the old file, so that the swap stays on one file system and is
     // a rename.
-    if (!m_scratch.open())
-        return m_scratch.errorString();
+    // A name of its own, so that two programs saving in turn never write
+    // into one scratch file.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_scratch.setFileName(QStringLiteral("%1.%2").arg(
+            m_path, QString::number(QRandomGenerator::global()->generate(), 16)));
+        if (m_scratch.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            !QFileInfo::exists(m_scratch.fileName()))
+            break;
+    }
+    if (!m_scratch.isOpen()) {
+        const QString why = m_scratch.errorString();
+        m_scratch.setFileName(QString());
+        return why;
+    }
     const QFileInfo old(m_path);
     m_scratch.setPermissions(old.exists()
                                  ? old.permissions()
@@ -86,12 +106,19 @@ QString ReplacementFile::replace()
 {
     // Replaces an existing file in one step on every system (QFile::rename
     // refuses to); the scratch file is removed with this object on failure.
+#ifdef Q_OS_WIN
+    const std::wstring from = QDir::toNativeSeparators(m_scratch.fileName()).toStdWString();
+    const std::wstring to = QDir::toNativeSeparators(m_path).toStdWString();
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return QStringLiteral("cannot replace: ") + qt_error_string(int(GetLastError()));
+#else
     std::error_code error;
-    std::filesystem::rename(m_scratch.filesystemFileName(), QFileInfo(m_path).filesystemFilePath(),
-                            error);
+    std::filesystem::rename(QFileInfo(m_scratch).filesystemFilePath(),
+                            QFileInfo(m_path).filesystemFilePath(), error);
     if (error)
         return QString::fromLocal8Bit(error.message());
-    m_scratch.setAutoRemove(false);
+#endif
+    m_placed = true;
     return {};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
-#include <QTemporaryFile>
 
 class QFileDevice;
 
@@ -26,6 +26,9 @@ class ReplacementFile
 {
 public:
     explicit ReplacementFile(QString path);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile &) = delete;
+    ReplacementFile &operator=(const ReplacementFile &) = delete;
 
     // Writes the new content, flushed, synced and closed. Returns what went
     // wrong, or an empty text; the old file is untouched either way.
@@ -35,7 +38,10 @@ public:
 
 private:
     QString m_path;
-    QTemporaryFile m_scratch;
+    // A plain file of a new name, not a QTemporaryFile: on Windows that one
+    // keeps its handle after closing, and the swap meets a sharing violation.
+    QFile m_scratch;
+    bool m_placed = false;
 };
 
 } // namespace quelvaro

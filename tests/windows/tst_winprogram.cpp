@@ -316,7 +316,16 @@ void WinProgramTest::dragOnTheFaceMovesTheWindow()
     const QRect before = program.geometry();
     const QRect expected(before.topLeft() + change.topLeft(), before.size() + change.size());
     program.drag(from, by);
-    QVERIFY2(waitFor([&] { return program.geometry() == expected; }, 3000),
+    // The window manager may fold the last motion into the release: a
+    // tenth of the way is slack.
+    const int slackX = std::abs(by.x()) / 10 + 2, slackY = std::abs(by.y()) / 10 + 2;
+    auto near = [&](const QRect &g) {
+        return std::abs(g.left() - expected.left()) <= slackX &&
+               std::abs(g.top() - expected.top()) <= slackY &&
+               std::abs(g.right() - expected.right()) <= slackX &&
+               std::abs(g.bottom() - expected.bottom()) <= slackY;
+    };
+    QVERIFY2(waitFor([&] { return near(program.geometry()); }, 3000),
              qPrintable(QStringLiteral("at %1,%2 %3x%4 after the drag from %5,%6")
                             .arg(program.geometry().x())
                             .arg(program.geometry().y())
