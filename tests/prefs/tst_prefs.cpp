@@ -1,6 +1,7 @@
 #include "PreferenceStore.h"
 #include "Preferences.h"
 #include "PrefsIo.h"
+#include "ReplacementFile.h"
 #include "StoredText.h"
 
 #include <QDir>
@@ -99,6 +100,7 @@ private slots:
     void storageFaults_data();
     void storageFaults();
     void unreadableAtStartIsNeverReplaced();
+    void newFileIsClosedBeforeTheSwap();
     void defaultLocation();
     void leadingInteger_data();
     void leadingInteger();
@@ -787,6 +789,31 @@ void PrefsTest::unreadableAtStartIsNeverReplaced()
     QCOMPARE(readFile(file), "[General]\n" + goodLines);
     QCOMPARE(entriesOf(QFileInfo(file).absolutePath()), QStringList{"preferences.ini"});
     QCOMPARE(readBack(file), goodValues()); // the next start has them all
+}
+
+void PrefsTest::newFileIsClosedBeforeTheSwap()
+{
+    // Windows renames no open file: between writing and the swap, nothing
+    // of the new file may still be open (a QTemporaryFile keeps it open).
+#ifndef Q_OS_LINUX
+    QSKIP("reads the open files from /proc");
+#endif
+    const auto openFiles = [] {
+        QStringList targets;
+        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files))
+            targets << fd.symLinkTarget();
+        return targets;
+    };
+    QVERIFY(writeFile(path(), "[General]\n" + goodLines));
+    ReplacementFile file(path());
+    QCOMPARE(file.write("[General]\ntotalSec=5\n"), QString());
+    const QString folder = QFileInfo(path()).absolutePath();
+    for (const QString &target : openFiles())
+        QVERIFY2(!target.startsWith(folder), qPrintable(target));
+    QCOMPARE(entriesOf(folder).size(), 2); // the old file and the new one beside it
+    QCOMPARE(file.replace(), QString());
+    QCOMPARE(readFile(path()), QByteArray("[General]\ntotalSec=5\n"));
+    QCOMPARE(entriesOf(folder), QStringList{"preferences.ini"});
 }
 
 void PrefsTest::defaultLocation()
