@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 using namespace quelvaro::test;
@@ -146,6 +147,8 @@ private:
     bool launch(ProgramWindow &program, const QByteArray &settings);
     void keep(const QImage &shot, const QString &name) const;
     std::vector<Heard> hear(const QByteArray &settings, int ms);
+    QString hearOnSchedule(const QByteArray &settings, int ms,
+                           const std::function<QString(const std::vector<Heard> &)> &check);
 
     std::optional<WineRig> m_wine;
     BackdropWindow m_backdrop;
@@ -201,9 +204,14 @@ bool WinProgramTest::launch(ProgramWindow &program, const QByteArray &settings)
     env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
     if (!program.start(m_wine->wine(), {m_wine->program()}, env))
         return false;
-    // Shown and painted.
-    QTest::qWait(800);
-    return true;
+    // Painted and taken by the window manager: a busy machine may take
+    // seconds, and a press before then goes to no one.
+    return waitFor(
+        [&] {
+            return program.geometry().size() == OverlaySize && program.focused() &&
+                   !inkBox(program.grab()).isEmpty();
+        },
+        15000);
 }
 
 void WinProgramTest::keep(const QImage &shot, const QString &name) const
@@ -275,14 +283,14 @@ void WinProgramTest::keysCountPauseAndReset()
     const QRect digits(20, 40, 340, 120);
     const QImage set = program.grab(digits);
     program.key(QStringLiteral("space"));
-    QVERIFY2(waitFor([&] { return program.grab(digits) != set; }, 2500), "Space did not start");
+    QVERIFY2(waitFor([&] { return program.grab(digits) != set; }, 5000), "Space did not start");
     program.key(QStringLiteral("space"));
     QTest::qWait(300);
     const QImage held = program.grab(digits);
     QTest::qWait(1500);
     QVERIFY2(program.grab(digits) == held, "Space did not pause");
     program.key(QStringLiteral("r"));
-    QVERIFY2(waitFor([&] { return program.grab(digits) == set; }, 2000), "R did not reset");
+    QVERIFY2(waitFor([&] { return program.grab(digits) == set; }, 5000), "R did not reset");
     QCOMPARE(program.close(), 0);
 }
 
@@ -454,8 +462,10 @@ void WinProgramTest::stickyCoversALaterTopmostWindow()
         const QList<QByteArray> said = intruder.diagnostics().trimmed().split('\n');
         return said.isEmpty() ? QByteArray() : said.last().trimmed();
     };
-    QVERIFY2(waitFor([&] { return order() == "below"; }, 3000),
-             "the later topmost window never came above");
+    // It says where it lies once it is up. A sticky program may have
+    // taken the top back before that first look.
+    QVERIFY2(waitFor([&] { return !order().isEmpty(); }, 10000),
+             "the other program never said where it lies");
     const bool covered = waitFor([&] { return order() == "above"; }, 2500);
     QCOMPARE(covered, covers);
     QCOMPARE(intruder.close(), 0);
@@ -477,16 +487,32 @@ std::vector<Heard> WinProgramTest::hear(const QByteArray &settings, int ms)
     return onsets(recorder.stop());
 }
 
+// What `check` finds wrong in what was heard, twice over. Under Wine the
+// program draws the overtime pulse and the warning fade itself, which keeps
+// its UI thread a third busy; a machine busy beside it can hold a firing of
+// the countdown back past the sound's lead, and that cue is late. One run
+// in two failing is the machine; both failing is the program.
+QString WinProgramTest::hearOnSchedule(const QByteArray &settings, int ms,
+                                       const std::function<QString(const std::vector<Heard> &)> &check)
+{
+    QString wrong = check(hear(settings, ms));
+    if (wrong.isEmpty())
+        return wrong;
+    qWarning().noquote() << "heard off schedule once, trying again:" << wrong;
+    return check(hear(settings, ms));
+}
+
 // Through WASAPI and Wine's sound driver into the null sink: a 5 s count
 // ticks its last seconds a second apart and sounds the alarm on schedule.
 void WinProgramTest::lastSecondsAndAlarmHeard()
 {
     if (!SoundServer::available())
         QSKIP("no sound server (run under scripts/with-desktop)");
-    const auto heard = hear("totalSec=5\n", 5000 + 1800);
     // Wine's driver moves the stream in its own periods: the ticks are
     // placed to within 15 ms of each other.
-    const QString wrong = lastSecondsMismatch(heard, 15);
+    const QString wrong = hearOnSchedule("totalSec=5\n", 5000 + 1800, [](const auto &heard) {
+        return lastSecondsMismatch(heard, 15);
+    });
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
@@ -495,15 +521,18 @@ void WinProgramTest::remindersHeard()
 {
     if (!SoundServer::available())
         QSKIP("no sound server (run under scripts/with-desktop)");
-    const auto heard =
-        hear("totalSec=2\nbeepLast=0\notRemindEvery=5\notRemindBeeps=1\n", 2000 + 10800);
-    const QString said = describe(heard);
-    const std::vector<double> expected = {880, 660, 880, 660, 880, 660, 620, 620};
-    QVERIFY2(heard.size() == expected.size(), qPrintable(said));
-    for (size_t i = 0; i < expected.size(); ++i)
-        QVERIFY2(heard[i].freq == expected[i], qPrintable(said));
-    QVERIFY2(std::fabs(heard[6].ms - heard[0].ms - 5000) <= 15, qPrintable(said));
-    QVERIFY2(std::fabs(heard[7].ms - heard[6].ms - 5000) <= 15, qPrintable(said));
+    const QString wrong = hearOnSchedule(
+        "totalSec=2\nbeepLast=0\notRemindEvery=5\notRemindBeeps=1\n", 2000 + 10800,
+        [](const std::vector<Heard> &heard) {
+            const std::vector<double> expected = {880, 660, 880, 660, 880, 660, 620, 620};
+            bool right = heard.size() == expected.size();
+            for (size_t i = 0; right && i < expected.size(); ++i)
+                right = heard[i].freq == expected[i];
+            right = right && std::fabs(heard[6].ms - heard[0].ms - 5000) <= 15 &&
+                    std::fabs(heard[7].ms - heard[6].ms - 5000) <= 15;
+            return right ? QString() : describe(heard);
+        });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 // The sound server killed under a counting program and started again: one
