@@ -492,8 +492,9 @@ std::vector<Heard> WinProgramTest::hear(const QByteArray &settings, int ms)
 // its UI thread a third busy; a machine busy beside it can hold a firing of
 // the countdown back past the sound's lead, and that cue is late. One run
 // in two failing is the machine; both failing is the program.
-QString WinProgramTest::hearOnSchedule(const QByteArray &settings, int ms,
-                                       const std::function<QString(const std::vector<Heard> &)> &check)
+QString
+WinProgramTest::hearOnSchedule(const QByteArray &settings, int ms,
+                               const std::function<QString(const std::vector<Heard> &)> &check)
 {
     QString wrong = check(hear(settings, ms));
     if (wrong.isEmpty())
