@@ -204,12 +204,17 @@ bool WinProgramTest::launch(ProgramWindow &program, const QByteArray &settings)
     env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
     if (!program.start(m_wine->wine(), {m_wine->program()}, env))
         return false;
-    // Painted and taken by the window manager: a busy machine may take
-    // seconds, and a press before then goes to no one.
+    // Painted, settled and taken by the window manager: a busy machine may
+    // take seconds, and a press or a picture before then is of no use.
+    QImage last;
     return waitFor(
         [&] {
-            return program.geometry().size() == OverlaySize && program.focused() &&
-                   !inkBox(program.grab()).isEmpty();
+            if (program.geometry().size() != OverlaySize || !program.focused())
+                return false;
+            const QImage shown = program.grab();
+            const bool settled = !inkBox(shown).isEmpty() && shown == last;
+            last = shown;
+            return settled;
         },
         15000);
 }
