@@ -1,8 +1,12 @@
 #include "StreamShared.h"
 
+#include "Logging.h"
+
 #include <QDebug>
 
 namespace quelvaro::audio {
+
+Q_LOGGING_CATEGORY(lcAudio, "quelvaro.audio")
 
 namespace {
 std::atomic<bool> s_down{false};
@@ -59,14 +63,14 @@ void StreamShared::reportDown(const QString &why)
 {
     if (s_down.exchange(true))
         return;
-    qWarning().noquote() << QStringLiteral("audio gagal:") << why;
+    qCWarning(lcAudio).noquote() << QStringLiteral("audio gagal:") << why;
 }
 
 void StreamShared::reportUp(const QString &where)
 {
     if (!s_down.exchange(false))
         return;
-    qInfo().noquote() << QStringLiteral("audio pulih:") << where;
+    qCInfo(lcAudio).noquote() << QStringLiteral("audio pulih:") << where;
 }
 
 } // namespace quelvaro::audio

@@ -1,6 +1,7 @@
 #include "ToneCuePlayer.h"
 
 #include "Clock.h"
+#include "Logging.h"
 
 #include <QDebug>
 
@@ -25,7 +26,7 @@ bool ToneCuePlayer::ready()
         if (!m_output) {
             // Said once; every later cue tries again quietly.
             if (!m_reported)
-                qWarning().noquote()
+                qCWarning(audio::lcAudio).noquote()
                     << QStringLiteral("audio gagal:")
                     << (error.isEmpty() ? QStringLiteral("tidak ada perangkat audio") : error);
             m_reported = true;

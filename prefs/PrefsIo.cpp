@@ -5,10 +5,13 @@
 #include "StoredText.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace quelvaro {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPrefs, "quelvaro.prefs")
 
 namespace key {
 const QString totalSec = QStringLiteral("totalSec");
@@ -78,8 +81,9 @@ void loadPrefs(Preferences &prefs, PreferenceStore &store)
     case PreferenceStore::LoadResult::Missing:
         return; // the first run: nothing to say
     case PreferenceStore::LoadResult::Failed:
-        qWarning().noquote() << "preferences: cannot read the saved settings:" << loaded.problem
-                             << "- using the defaults";
+        qCWarning(lcPrefs).noquote()
+            << "preferences: cannot read the saved settings:" << loaded.problem
+            << "- using the defaults";
         return;
     }
 
@@ -100,10 +104,11 @@ void loadPrefs(Preferences &prefs, PreferenceStore &store)
     read.integer(key::otRemindEvery, 1, 999, [&](qint64 v) { prefs.setOtRemindEvery(int(v)); });
 
     if (loaded.kind == PreferenceStore::LoadResult::Damaged)
-        qWarning().noquote() << "preferences: cannot read the saved settings cleanly:"
-                             << loaded.problem << "- kept" << read.accepted()
-                             << "of the 11 settings, the others are defaults; the file is copied to"
-                             << loaded.backupPath << "before the next save replaces it";
+        qCWarning(lcPrefs).noquote()
+            << "preferences: cannot read the saved settings cleanly:" << loaded.problem << "- kept"
+            << read.accepted()
+            << "of the 11 settings, the others are defaults; the file is copied to"
+            << loaded.backupPath << "before the next save replaces it";
 }
 
 bool savePrefs(const Preferences &prefs, PreferenceStore &store)
@@ -123,7 +128,7 @@ bool savePrefs(const Preferences &prefs, PreferenceStore &store)
     const QString problem = store.commit();
     if (problem.isEmpty())
         return true;
-    qWarning().noquote()
+    qCWarning(lcPrefs).noquote()
         << "preferences: cannot save the settings:" << problem
         << "- the saved file is left as it was; the current settings stay in effect until "
            "the program ends";

@@ -4,6 +4,7 @@
 #include "WindowHost.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -14,8 +15,9 @@
 namespace quelvaro {
 
 namespace {
+Q_LOGGING_CATEGORY(lcShell, "quelvaro.shell")
 constexpr char MarkProperty[] = "_quelvaro_dragMark";
-}
+} // namespace
 
 void setDragMark(QQuickItem *item, DragMark mark)
 {
@@ -125,7 +127,7 @@ bool DragRegionHandler::eventFilter(QObject *watched, QEvent *event)
         QFuture<void> done =
             action == PressAction::Move ? m_host.beginMove() : m_host.toggleMaximize();
         done.onFailed(this, [](const WindowOpError &error) {
-            qWarning().noquote() << "drag region:" << error.text();
+            qCWarning(lcShell).noquote() << "drag region:" << error.text();
         });
         return true;
     }

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace quelvaro::shell {
 
@@ -60,10 +61,33 @@ int reportStartupFailure(const QString &what, bool shownAlready)
     return StartupFailureExitCode;
 }
 
+namespace {
+
+QtMessageHandler writeLine = nullptr;
+
+// The program's own categories ("quelvaro.*") are there to be filtered
+// (QT_LOGGING_RULES); their lines read as they always have, without the
+// category in front. Qt's own lines keep theirs.
+void ownLinesPlain(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    constexpr char Own[] = "quelvaro.";
+    if (context.category && std::strncmp(context.category, Own, sizeof Own - 1) == 0) {
+        const QMessageLogContext plain(context.file, context.line, context.function, "default");
+        writeLine(type, plain, message);
+        return;
+    }
+    writeLine(type, context, message);
+}
+
+} // namespace
+
 void installDiagnostics()
 {
-    if (const QtMessageHandler handler = diagnosticsHandler())
-        qInstallMessageHandler(handler);
+    // Qt hands back its own handler when none was installed.
+    const QtMessageHandler earlier = qInstallMessageHandler(nullptr);
+    const QtMessageHandler platform = diagnosticsHandler();
+    writeLine = platform ? platform : earlier;
+    qInstallMessageHandler(ownLinesPlain);
 }
 
 namespace {

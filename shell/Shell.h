@@ -45,7 +45,8 @@ LoadedView loadView(QQmlEngine &engine, QQuickWindow &window, const QUrl &startP
 int reportStartupFailure(const QString &what, bool shownAlready = false);
 
 // Sends the program's diagnostic lines where this system's users and tools
-// read them. First thing in main(), before other message handlers.
+// read them, those of its own categories without the category's name.
+// First thing in main(), before other message handlers.
 void installDiagnostics();
 
 // Qt ends the process itself when its platform cannot start (no display, a

@@ -4,6 +4,7 @@
 
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMimeData>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -11,11 +12,20 @@
 #include <QThread>
 using namespace quelvaro;
 
+namespace {
+QStringList s_written;
+void keepLine(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    s_written << QString::fromLatin1(context.category ? context.category : "") + u'|' + message;
+}
+} // namespace
+
 class ShellTest : public QObject
 {
     Q_OBJECT
 private slots:
     void applicationIdentity();
+    void ownLinesReadWithoutTheirCategory();
     void windowConfiguration();
     void fileDropsNeverReachTheView();
     void boundsAskedBackToBack_data();
@@ -33,6 +43,24 @@ void ShellTest::applicationIdentity()
     const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
     QVERIFY2(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)),
              "the icons are compiled into the program");
+}
+
+// The program's own categories filter its lines; the lines read as they
+// always have (tests and users look for "audio gagal: ..."), where Qt's
+// keep their category in front.
+void ShellTest::ownLinesReadWithoutTheirCategory()
+{
+    const QtMessageHandler before = qInstallMessageHandler(keepLine);
+    shell::installDiagnostics();
+    const QLoggingCategory own("quelvaro.audio"), qt("qt.qpa.xcb");
+    qCWarning(own).noquote() << "audio gagal: tidak ada perangkat audio";
+    qCWarning(qt).noquote() << "no display";
+    qWarning().noquote() << "plain";
+    qInstallMessageHandler(before);
+    QCOMPARE(
+        s_written,
+        QStringList({QStringLiteral("default|audio gagal: tidak ada perangkat audio"),
+                     QStringLiteral("qt.qpa.xcb|no display"), QStringLiteral("default|plain")}));
 }
 
 void ShellTest::windowConfiguration()

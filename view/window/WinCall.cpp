@@ -1,10 +1,17 @@
 #include "window/WinCall.h"
 
+#include <QDebug>
+#include <QLoggingCategory>
+
 namespace quelvaro {
+
+namespace {
+Q_LOGGING_CATEGORY(lcWindow, "quelvaro.view.window")
+} // namespace
 
 void reportWindowOpFailure(const QString &error)
 {
-    qWarning().noquote() << QStringLiteral("window op gagal: ") + error;
+    qCWarning(lcWindow).noquote() << QStringLiteral("window op gagal: ") + error;
 }
 
 } // namespace quelvaro
