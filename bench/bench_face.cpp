@@ -11,9 +11,9 @@
 #include "Preferences.h"
 #include "Shell.h"
 #include "StreamOutput.h"
+#include "Stretch.h"
 #include "ToneCuePlayer.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -23,24 +23,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
-#include <ctime>
 
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
-
-namespace {
-
-constexpr int StretchMs = 4000;
-
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -78,13 +64,9 @@ int main(int argc, char *argv[])
     const auto measure = [&](const char *name) {
         const int blurs0 = time->property("blurCount").toInt();
         frames = 0;
-        const double cpu0 = cpuMs();
-        QElapsedTimer wall;
-        wall.start();
-        QTest::qWait(StretchMs);
-        const double secs = wall.elapsed() / 1000.0;
-        std::printf("%-16s %8d %10.1f %12.1f %10d\n", name, frames, frames / secs,
-                    (cpuMs() - cpu0) / secs, time->property("blurCount").toInt() - blurs0);
+        const bench::Stretch stretch = bench::measureStretch();
+        std::printf("%-16s %8d %10.1f %12.1f %10d\n", name, frames, frames / stretch.secs,
+                    stretch.cpuMsPerSec, time->property("blurCount").toInt() - blurs0);
         std::fflush(stdout);
     };
 

@@ -11,6 +11,7 @@
 #include "Overlay.h"
 #include "PreferenceStore.h"
 #include "Shell.h"
+#include "Stretch.h"
 #include "settings/SettingsSheet.h"
 
 #include <QElapsedTimer>
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
@@ -36,14 +36,6 @@ using namespace quelvaro;
 namespace {
 
 constexpr int Openings = 20;
-constexpr int StretchMs = 4000;
-
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 QQuickItem *find(QQuickItem *root, const QString &name)
 {
@@ -154,13 +146,9 @@ int main(int argc, char *argv[])
     const auto measure = [&](const char *name) {
         QTest::qWait(500);
         frames = 0;
-        const double cpu0 = cpuMs();
-        QElapsedTimer wall;
-        wall.start();
-        QTest::qWait(StretchMs);
-        const double secs = wall.elapsed() / 1000.0;
-        std::printf("%-34s %8d %10.1f %12.1f\n", name, frames, frames / secs,
-                    (cpuMs() - cpu0) / secs);
+        const bench::Stretch stretch = bench::measureStretch();
+        std::printf("%-34s %8d %10.1f %12.1f\n", name, frames, frames / stretch.secs,
+                    stretch.cpuMsPerSec);
         std::fflush(stdout);
     };
 

@@ -61,6 +61,12 @@ class Theme : public QObject
     Q_PROPERTY(int watermarkFadeMs MEMBER watermarkFadeMs CONSTANT FINAL)
     Q_PROPERTY(int pressMs MEMBER pressMs CONSTANT FINAL)
     Q_PROPERTY(int hoverMs MEMBER hoverMs CONSTANT FINAL)
+    // The settings sheet: its fade-in, a control's colours as it is chosen,
+    // the preview's plate colour, a hovered swatch's growth.
+    Q_PROPERTY(int sheetFadeMs MEMBER sheetFadeMs CONSTANT FINAL)
+    Q_PROPERTY(int chooseMs MEMBER chooseMs CONSTANT FINAL)
+    Q_PROPERTY(int previewColorMs MEMBER previewColorMs CONSTANT FINAL)
+    Q_PROPERTY(int swatchGrowMs MEMBER swatchGrowMs CONSTANT FINAL)
     Q_PROPERTY(qreal dockRise MEMBER dockRise CONSTANT FINAL)
     Q_PROPERTY(qreal plateRadius MEMBER plateRadius CONSTANT FINAL)
 
@@ -103,6 +109,10 @@ public:
     int watermarkFadeMs = 160;
     int pressMs = 80;
     int hoverMs = 140;
+    int sheetFadeMs = 180;
+    int chooseMs = 130;
+    int previewColorMs = 200;
+    int swatchGrowMs = 100;
     qreal dockRise = 8;
     qreal plateRadius = 24;
 

@@ -6,6 +6,7 @@
 set -u
 program=$1
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../support/program.sh"
 command -v Xvfb >/dev/null || fail "Xvfb is missing"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
@@ -37,7 +38,7 @@ lose_display() {
     DISPLAY=$display QT_QPA_PLATFORM=xcb "$program" 2>"$work/stderr" &
     ppid_=$!
     local win
-    win=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Quelvaro$' | head -1)
+    win=$(DISPLAY=$display program_window 20)
     [ -n "$win" ] || fail "$when: the window never appeared"
     if [ "$when" = counting ]; then
         # Space starts the count, which opens the sound output.
@@ -48,9 +49,7 @@ lose_display() {
     wait "$xpid" 2>/dev/null
     xpid=
 
-    local waited=0
-    while kill -0 "$ppid_" 2>/dev/null && [ $waited -lt 200 ]; do sleep 0.1; waited=$((waited + 1)); done
-    kill -0 "$ppid_" 2>/dev/null && fail "$when: still running 20 s after its display went"
+    program_gone "$ppid_" 20 || fail "$when: still running 20 s after its display went"
     wait "$ppid_"
     local status=$?
     ppid_=

@@ -6,12 +6,13 @@
 set -u
 program=$1
 fail() { echo "FAIL: $*"; kill "${pid:-}" 2>/dev/null; exit 1; }
+. "$(dirname "$0")/../support/program.sh"
 
 command -v xdotool >/dev/null || fail "xdotool is missing"
 wmctrl -m >/dev/null 2>&1 || fail "no window manager on $DISPLAY"
 
 "$program" & pid=$!
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quelvaro$' | head -1)
+win=$(program_window 20)
 [ -n "$win" ] || fail "the window never appeared"
 sleep 1
 

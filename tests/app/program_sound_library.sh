@@ -8,6 +8,7 @@ set -u
 program=$1
 empty=$2
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../support/program.sh"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 wmctrl -m >/dev/null 2>&1 || fail "no window manager on $DISPLAY"
 
@@ -29,16 +30,14 @@ run_with() {
     LD_LIBRARY_PATH=$libdir "$program" 2>"$work/stderr" &
     pid=$!
     local win
-    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quelvaro$' | head -1)
+    win=$(program_window 20)
     [ -n "$win" ] || { cat "$work/stderr"; fail "$case: the window never appeared"; }
     xdotool windowactivate --sync "$win" 2>/dev/null
     xdotool key --clearmodifiers space
     sleep 4
     kill -0 "$pid" 2>/dev/null || { cat "$work/stderr"; fail "$case: the program ended"; }
     wmctrl -i -c "$win"
-    local waited=0
-    while kill -0 "$pid" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
-    kill -0 "$pid" 2>/dev/null && fail "$case: still running after the close"
+    program_gone "$pid" || fail "$case: still running after the close"
     wait "$pid"
     local status=$?
     pid=

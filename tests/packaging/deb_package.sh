@@ -11,6 +11,7 @@ version=$3
 scanner=$4
 qt_qml=$5
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../support/program.sh"
 
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli xprop xdotool wmctrl; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -74,14 +75,13 @@ echo "ok: desktop entry and metainfo are valid"
 
 # The installed program, started from the unpacked tree.
 "$app" & pid=$!
-win=$(timeout 30 xdotool search --sync --all --onlyvisible --pid $pid --name '^Quelvaro$' | head -1)
+win=$(program_window 30 --all --pid $pid)
 [ -n "$win" ] || { kill $pid 2>/dev/null; fail "the installed program showed no window"; }
 class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*= "\(.*\)", "\(.*\)"/\2/p')
 [ "$class" = "$wm_class" ] || { kill $pid; fail "WM_CLASS class '$class', StartupWMClass '$wm_class'"; }
 echo "ok: mapped window $win, WM_CLASS class $class"
 wmctrl -i -c "$win"
-for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && { kill $pid; fail "still running after the close"; }
+program_gone $pid || { kill $pid; fail "still running after the close"; }
 wait $pid
 status=$?
 [ $status -eq 0 ] || fail "exit status $status"

@@ -10,6 +10,7 @@ set -u
 installer=$1
 kit=$2
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../support/program.sh"
 
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
 wineserver=$(command -v wineserver || { [ -x /usr/lib/wine/wineserver ] && echo /usr/lib/wine/wineserver; } || true)
@@ -56,7 +57,7 @@ echo "ok: installed for the current user, with Start-menu and uninstall entries"
 # The installed program, started as the Start-menu entry starts it.
 start_program() {
     "$wine" "C:\\users\\$user\\AppData\\Local\\Programs\\Quelvaro\\quelvaro.exe" >/dev/null 2>&1 &
-    win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quelvaro$' | head -1)
+    win=$(program_window 30)
     [ -n "$win" ] || fail "the installed program shows no window"
 }
 start_program

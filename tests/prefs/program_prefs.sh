@@ -6,6 +6,7 @@
 set -u
 program=$1
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../support/program.sh"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 folder=$home/id.quelvaro.timer
@@ -17,7 +18,7 @@ open_and_close() {
     local err=$home/stderr
     XDG_CONFIG_HOME=$home "$program" 2>"$err" & local pid=$!
     local win
-    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quelvaro$' | head -1)
+    win=$(program_window 20)
     [ -n "$win" ] || { kill $pid; fail "the window never appeared"; }
     wmctrl -i -c "$win"
     wait $pid || fail "exit status $?"

@@ -62,6 +62,15 @@ QVariantMap snapshot(const Preferences &prefs)
     return out;
 }
 
+// What a fresh start reads from the file.
+QVariantMap readBack(const QString &file)
+{
+    Preferences prefs;
+    IniPreferenceStore store(file);
+    loadPrefs(prefs, store);
+    return snapshot(prefs);
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -94,8 +103,8 @@ private slots:
     void damagedFileKeepsWhatReadsWell_data();
     void damagedFileKeepsWhatReadsWell();
     void unreadableFileGivesDefaults();
-    void damagedFileIsNeverReplacedWithoutItsCopy();
-    void saveDoesNotWaitForAnotherProgramsLock();
+    void saveGetsPastAnObstacle_data();
+    void saveGetsPastAnObstacle();
     void saveKeepsKeysItDoesNotKnow();
     void storageFaults_data();
     void storageFaults();
@@ -271,10 +280,7 @@ void PrefsTest::saveWritesAllElevenAsText()
     QVERIFY(raw.contains("\nbgColor=#abcdef\n"));
 
     // And it reads back to the same values.
-    Preferences again;
-    IniPreferenceStore reader(path());
-    loadPrefs(again, reader);
-    QCOMPARE(snapshot(again), snapshot(prefs));
+    QCOMPARE(readBack(path()), snapshot(prefs));
 }
 
 namespace {
@@ -379,11 +385,8 @@ void PrefsTest::damagedFileKeepsWhatReadsWell()
     QCOMPARE(readFile(path() + ".bak"), content);
     QVERIFY2(QFileInfo(path()).size() < 1024,
              qPrintable(QString::number(QFileInfo(path()).size())));
-    IniPreferenceStore reader(path());
-    QCOMPARE(reader.load().kind, PreferenceStore::LoadResult::Ready);
-    Preferences again;
-    loadPrefs(again, reader);
-    QCOMPARE(snapshot(again), snapshot(prefs));
+    QCOMPARE(IniPreferenceStore(path()).load().kind, PreferenceStore::LoadResult::Ready);
+    QCOMPARE(readBack(path()), snapshot(prefs));
 
     // Later saves leave the copy alone.
     prefs.setOtRemindEvery(8);
@@ -405,59 +408,80 @@ void PrefsTest::unreadableFileGivesDefaults()
     QCOMPARE(store.get(QStringLiteral("totalSec")), std::nullopt);
 }
 
-void PrefsTest::damagedFileIsNeverReplacedWithoutItsCopy()
+namespace {
+
+// What stands in a save's way, short of a storage fault.
+enum class Obstacle
 {
-    // The copy cannot be made (a folder holds its name): the save fails,
-    // says so once and leaves the user's file as it was.
-    const QByteArray content = "[Genera\n" + goodLines;
+    CopyBlocked,
+    AnotherProgramsLock,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Obstacle)
+
+void PrefsTest::saveGetsPastAnObstacle_data()
+{
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("saves"); // at the first try
+    // A damaged file whose copy cannot be made (a folder holds its name):
+    // the save fails, says so once and leaves the user's file as it was.
+    QTest::newRow("damaged file, its copy blocked")
+        << Obstacle::CopyBlocked << "[Genera\n" + goodLines << false;
+    // Another instance (stopped, say) holds QSettings' lock on the file. A
+    // save neither waits for the lock nor breaks it: it never takes it,
+    // since it replaces the file whole and merges nothing.
+    QTest::newRow("another program's lock")
+        << Obstacle::AnotherProgramsLock << "[General]\n" + goodLines << true;
+}
+
+void PrefsTest::saveGetsPastAnObstacle()
+{
+    QFETCH(Obstacle, obstacle);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, saves);
     QVERIFY(writeFile(path(), content));
-    QVERIFY(QDir().mkpath(path() + ".bak/inside"));
+    QLockFile lock(path() + ".lock");
+    QByteArray lockText;
+    switch (obstacle) {
+    case Obstacle::CopyBlocked:
+        QVERIFY(QDir().mkpath(path() + ".bak/inside"));
+        break;
+    case Obstacle::AnotherProgramsLock:
+        lock.setStaleLockTime(0);
+        QVERIFY(lock.tryLock(0));
+        lockText = readFile(path() + ".lock");
+        break;
+    }
+
     Preferences prefs;
     IniPreferenceStore store(path());
     loadPrefs(prefs, store);
     prefs.setBeepLast(3);
 
     DiagnosticLines diagnostics;
-    QVERIFY(!savePrefs(prefs, store));
-    QCOMPARE(diagnostics.lines().size(), 1);
-    QVERIFY2(diagnostics.lines().first().contains(path() + ".bak"),
-             qPrintable(diagnostics.lines().first()));
-    QCOMPARE(readFile(path()), content);
+    QCOMPARE(savePrefs(prefs, store), saves);
+    switch (obstacle) {
+    case Obstacle::CopyBlocked:
+        QCOMPARE(diagnostics.lines().size(), 1);
+        QVERIFY2(diagnostics.lines().first().contains(path() + ".bak"),
+                 qPrintable(diagnostics.lines().first()));
+        QCOMPARE(readFile(path()), content);
+        // Once the way is clear, the next save keeps the copy and writes.
+        QVERIFY(QDir(path() + ".bak").removeRecursively());
+        QVERIFY(savePrefs(prefs, store));
+        QCOMPARE(readFile(path() + ".bak"), content);
+        break;
+    case Obstacle::AnotherProgramsLock:
+        QCOMPARE(readFile(path() + ".lock"), lockText); // still the other one's
+        break;
+    }
 
-    // Once the way is clear, the next save keeps the copy and writes.
-    QVERIFY(QDir(path() + ".bak").removeRecursively());
-    QVERIFY(savePrefs(prefs, store));
-    QCOMPARE(readFile(path() + ".bak"), content);
-    Preferences again;
-    IniPreferenceStore reader(path());
-    loadPrefs(again, reader);
-    QCOMPARE(again.beepLast(), 3);
-    QCOMPARE(again.totalSec(), 90);
-}
-
-void PrefsTest::saveDoesNotWaitForAnotherProgramsLock()
-{
-    // Another instance (stopped, say) holds QSettings' lock on the file. A
-    // save neither waits for the lock nor breaks it: it never takes it,
-    // since it replaces the file whole and merges nothing.
-    QVERIFY(writeFile(path(), "[General]\n" + goodLines));
-    QLockFile lock(path() + ".lock");
-    lock.setStaleLockTime(0);
-    QVERIFY(lock.tryLock(0));
-    const QByteArray lockText = readFile(path() + ".lock");
-
-    Preferences prefs;
-    IniPreferenceStore store(path());
-    loadPrefs(prefs, store);
-    prefs.setBeepLast(3);
-    QVERIFY(savePrefs(prefs, store));
-    QCOMPARE(readFile(path() + ".lock"), lockText); // still the other one's
-
-    Preferences again;
-    IniPreferenceStore reader(path());
-    loadPrefs(again, reader);
-    QCOMPARE(again.beepLast(), 3);
-    QCOMPARE(again.totalSec(), 90);
+    const QVariantMap again = readBack(path());
+    QCOMPARE(again.value(QStringLiteral("beepLast")).toInt(), 3);
+    QCOMPARE(again.value(QStringLiteral("totalSec")).toInt(), 90);
 }
 
 void PrefsTest::saveKeepsKeysItDoesNotKnow()
@@ -566,15 +590,6 @@ QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                   QDir::System);
-}
-
-// What a fresh start reads from the file.
-QVariantMap readBack(const QString &file)
-{
-    Preferences prefs;
-    IniPreferenceStore store(file);
-    loadPrefs(prefs, store);
-    return snapshot(prefs);
 }
 
 // Keys of another program's: the file is more than a page, so that a disk

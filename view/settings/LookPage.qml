@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Quelvaro
+import ".."
 
 // Page "tampilan": the live preview, the digit colour, the background
 // swatches and the background opacity.
@@ -29,7 +30,7 @@ Column {
             radius: 13
             color: page.face.plateColor
             Behavior on color {
-                ColorAnimation { duration: 200; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+                EasedColor { duration: Theme.previewColorMs }
             }
 
             FaceText {
@@ -90,7 +91,7 @@ Column {
                 onClicked: page.sheet.chooseSwatch(index)
 
                 Behavior on scale {
-                    NumberAnimation { duration: 100; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+                    Eased { duration: Theme.swatchGrowMs }
                 }
                 Tooltip {
                     text: swatch.modelData
@@ -111,7 +112,7 @@ Column {
                         border.width: swatch.visualFocus ? 1 : 0
                         border.color: Theme.accent
                         Behavior on color {
-                            ColorAnimation { duration: 130; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+                            EasedColor { duration: Theme.chooseMs }
                         }
                     }
                     Rectangle {
@@ -121,7 +122,7 @@ Column {
                         border.width: 2
                         border.color: swatch.active ? Theme.accent : Theme.line
                         Behavior on border.color {
-                            ColorAnimation { duration: 130; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+                            EasedColor { duration: Theme.chooseMs }
                         }
                     }
                 }

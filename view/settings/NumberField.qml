@@ -1,5 +1,6 @@
 import QtQuick
 import Quelvaro
+import ".."
 
 // A numeric field of the sheet. Keeps the text as typed and reports every
 // keystroke; Up/Down and, while focused, the wheel step it; Enter leaves it.
@@ -18,7 +19,7 @@ Rectangle {
     border.width: 1.5
     border.color: input.activeFocus ? Theme.accent : "transparent"
     Behavior on border.color {
-        ColorAnimation { duration: 140; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+        EasedColor { duration: Theme.hoverMs }
     }
 
     TextInput {

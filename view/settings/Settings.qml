@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Quelvaro
+import ".."
 
 // The settings sheet (`settings`): a panel over the whole view with the
 // header, the tab strip, the open tab's page in a scrolling body and
@@ -35,15 +36,13 @@ FocusScope {
         function onClosing() { root.sheet.saveBeforeExit() }
     }
 
-    NumberAnimation {
+    Eased {
         id: fadeIn
         target: root
         property: "opacity"
         from: 0
         to: 1
-        duration: 180
-        easing.type: Easing.BezierSpline
-        easing.bezierCurve: Theme.ease
+        duration: Theme.sheetFadeMs
     }
     onVisibleChanged: if (!visible) fadeIn.stop()
 
@@ -108,7 +107,7 @@ FocusScope {
                 border.width: btnDoneTop.visualFocus ? 1 : 0
                 border.color: Theme.accent
                 Behavior on color {
-                    ColorAnimation { duration: 140; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+                    EasedColor { duration: Theme.hoverMs }
                 }
             }
             contentItem: Item {
@@ -119,7 +118,7 @@ FocusScope {
                     shape: Glyph.SheetCross
                     color: btnDoneTop.hovered ? Theme.ink : Theme.inkDim
                     Behavior on color {
-                        ColorAnimation { duration: 140; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+                        EasedColor { duration: Theme.hoverMs }
                     }
                 }
             }
@@ -158,7 +157,7 @@ FocusScope {
                     radius: 8
                     fontSize: 12.5
                     hoverInk: Theme.ink
-                    changeMs: 140
+                    changeMs: Theme.hoverMs
                     Accessible.role: Accessible.PageTab
                     Accessible.selected: active
                     onClicked: root.sheet.setTab(modelData.name)
@@ -240,7 +239,7 @@ FocusScope {
         fill: Theme.accent
         hoverFill: Theme.accentHi
         ink: Theme.onAccent
-        changeMs: 140
+        changeMs: Theme.hoverMs
         pressScale: 0.98
         onClicked: root.overlay.closeSettings()
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quelvaro
+import ".."
 
 // A text button of the settings sheet: tabs, selector buttons, preset chips
 // and "Selesai" differ only in these colours and sizes, and each gives its
@@ -24,9 +25,9 @@ AbstractButton {
     property int weight: Font.Medium
     property int activeWeight: Font.DemiBold
     property real spacingEm: 0
-    property int changeMs: 130
+    property int changeMs: Theme.chooseMs
     property real pressScale: 1
-    property int pressMs: 80
+    property int pressMs: Theme.pressMs
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
@@ -35,7 +36,7 @@ AbstractButton {
     Accessible.checkable: false
 
     Behavior on scale {
-        NumberAnimation { duration: button.pressMs; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+        Eased { duration: button.pressMs }
     }
 
     Keys.onReturnPressed: button.clicked()
@@ -51,10 +52,10 @@ AbstractButton {
         border.width: button.edgeWidth
         border.color: button.hovered && !button.active ? button.hoverEdge : button.edge
         Behavior on color {
-            ColorAnimation { duration: button.changeMs; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+            EasedColor { duration: button.changeMs }
         }
         Behavior on border.color {
-            ColorAnimation { duration: button.changeMs; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+            EasedColor { duration: button.changeMs }
         }
 
         Rectangle {
@@ -77,7 +78,7 @@ AbstractButton {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         Behavior on color {
-            ColorAnimation { duration: button.changeMs; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.ease }
+            EasedColor { duration: button.changeMs }
         }
     }
 }

@@ -6,6 +6,7 @@
 set -u
 program=$1
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../../support/program.sh"
 wmctrl -m >/dev/null 2>&1 || fail "no window manager on $DISPLAY"
 
 home=$(mktemp -d)
@@ -17,7 +18,7 @@ run_with() {
     rm -f "$file"
     XDG_CONFIG_HOME=$home "$program" 2>/dev/null & local pid=$!
     local win
-    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quelvaro$' | head -1)
+    win=$(program_window 20)
     [ -n "$win" ] || { kill $pid; fail "$how: the window never appeared"; }
     xdotool windowactivate --sync "$win" 2>/dev/null
     sleep 0.5
@@ -37,9 +38,7 @@ run_with() {
         wm-close) wmctrl -i -c "$win" ;;
         alt-f4) xdotool key --clearmodifiers alt+F4 ;;
     esac
-    local waited=0
-    while kill -0 $pid 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
-    kill -0 $pid 2>/dev/null && { kill $pid; fail "$how: still running"; }
+    program_gone $pid || { kill $pid; fail "$how: still running"; }
     wait $pid 2>/dev/null
     grep -qx "totalSec=$((minutes * 60))" "$file" 2>/dev/null \
         || fail "$how: the file holds $(grep totalSec "$file" 2>/dev/null || echo nothing)"

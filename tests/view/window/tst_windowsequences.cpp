@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 using namespace quelvaro;
 using test::FakeWindowOps;
@@ -82,6 +83,10 @@ private:
     std::unique_ptr<Overlay> makeOverlay();
     // Lets the host answer everything asked so far and everything that follows.
     bool settle();
+    // Starts a sequence and steps in once the host has carried out
+    // `answered` of its requests (at once for none); true if it stepped in.
+    bool interruptAfter(int answered, const std::function<void()> &start,
+                        const std::function<void()> &interrupt);
     QStringList takeCalls() { return std::exchange(m_ops->calls, {}); }
 
     FakeWindowOps *m_ops = nullptr;
@@ -121,6 +126,26 @@ bool WindowSequencesTest::settle()
     for (int round = 0; round < 50; ++round)
         QCoreApplication::processEvents();
     return true;
+}
+
+bool WindowSequencesTest::interruptAfter(int answered, const std::function<void()> &start,
+                                         const std::function<void()> &interrupt)
+{
+    bool done = false;
+    const auto now = [&] {
+        done = true;
+        interrupt();
+    };
+    m_ops->afterCall = [&](const QStringList &calls) {
+        if (!done && calls.size() == answered)
+            now();
+    };
+    start();
+    if (answered == 0)
+        now();
+    const bool settled = settle();
+    m_ops->afterCall = nullptr;
+    return settled && done;
 }
 
 // --- Start-up -------------------------------------------------------------
@@ -574,24 +599,12 @@ void WindowSequencesTest::closeDuringEnlarge()
         m_ops->maximizeAsTheSystemDoes(true);
     SettingsViewSize view(m_host.get());
     QSignalSpy settled(&view, &SettingsViewSize::settled);
-    bool closed = false;
-    auto closeNow = [&] {
-        closed = true;
-        view.close();
-    };
-    m_ops->afterCall = [&](const QStringList &calls) {
-        if (!closed && calls.size() == answered)
-            closeNow();
-    };
-    view.open();
-    if (answered == 0)
-        closeNow();
-    QVERIFY(settle());
+    QVERIFY(interruptAfter(
+        answered, [&] { view.open(); }, [&] { view.close(); }));
 
     // Whatever the enlarging had done is undone: the earlier bounds (kept
     // for the next restore of a maximized window) and the normal minimum,
     // and nothing left saved or running.
-    QVERIFY(closed);
     QVERIFY(!view.busy());
     QVERIFY(!view.savedBounds());
     QCOMPARE(m_ops->maximized, maximized);
@@ -632,23 +645,11 @@ void WindowSequencesTest::reopenDuringRestore()
     QVERIFY(settle());
     takeCalls();
 
-    bool reopened = false;
-    auto reopenNow = [&] {
-        reopened = true;
-        view.open();
-    };
-    m_ops->afterCall = [&](const QStringList &calls) {
-        if (!reopened && calls.size() == answered)
-            reopenNow();
-    };
-    view.close();
-    if (answered == 0)
-        reopenNow();
-    QVERIFY(settle());
+    QVERIFY(interruptAfter(
+        answered, [&] { view.close(); }, [&] { view.open(); }));
 
     // The restoring finishes first, so the bounds saved are the window's own,
     // never the enlarged ones half restored.
-    QVERIFY(reopened);
     QVERIFY(!view.busy());
     QCOMPARE(*view.savedBounds(), QRectF(100, 50, 380, 220));
     QCOMPARE(m_ops->size, QSize(400, 510));
