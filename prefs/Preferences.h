@@ -1,12 +1,14 @@
 #pragma once
 
+#include "PreferenceTable.h"
+
 #include <QObject>
 #include <QString>
 
 namespace quelvaro {
 
 // The eleven user settings, live for the whole view. Each is named as its key
-// in the store. Setters notify only on a real change.
+// in the store (PreferenceTable.h). Setters notify only on a real change.
 class Preferences : public QObject
 {
     Q_OBJECT
@@ -25,18 +27,6 @@ class Preferences : public QObject
         int otRemindEvery READ otRemindEvery WRITE setOtRemindEvery NOTIFY otRemindEveryChanged)
 
 public:
-    static constexpr qint64 DefaultTotalSec = 600;
-    // The longest stored duration taken: the count keeps its end in
-    // milliseconds in a double, exact up to 2^53, with room for the clock.
-    static constexpr qint64 MaxTotalSec = (qint64(1) << 52) / 1000;
-    static constexpr const char *DefaultBgColor = "#0e1016";
-    static constexpr int DefaultBgOpacity = 74;
-    static constexpr const char *DefaultColorMode = "white";
-    static constexpr int DefaultWarnPercent = 25;
-    static constexpr int DefaultBeepLast = 10;
-    static constexpr int DefaultOtRemindBeeps = 2;
-    static constexpr int DefaultOtRemindEvery = 10;
-
     explicit Preferences(QObject *parent = nullptr);
 
     qint64 totalSec() const { return m_totalSec; }
@@ -77,17 +67,17 @@ signals:
     void otRemindEveryChanged();
 
 private:
-    qint64 m_totalSec = DefaultTotalSec;
-    QString m_bgColor = QString::fromLatin1(DefaultBgColor);
-    int m_bgOpacity = DefaultBgOpacity;
-    QString m_colorMode = QString::fromLatin1(DefaultColorMode);
-    int m_warnPercent = DefaultWarnPercent;
-    int m_beepLast = DefaultBeepLast;
-    bool m_sticky = true;
-    bool m_overtime = true;
-    bool m_otRemind = true;
-    int m_otRemindBeeps = DefaultOtRemindBeeps;
-    int m_otRemindEvery = DefaultOtRemindEvery;
+    qint64 m_totalSec = preference::TotalSec.fallback;
+    QString m_bgColor = QString::fromLatin1(preference::BgColor.fallback);
+    int m_bgOpacity = int(preference::BgOpacity.fallback);
+    QString m_colorMode = QString::fromLatin1(preference::ColorMode.fallback);
+    int m_warnPercent = int(preference::WarnPercent.fallback);
+    int m_beepLast = int(preference::BeepLast.fallback);
+    bool m_sticky = preference::Sticky.fallback;
+    bool m_overtime = preference::Overtime.fallback;
+    bool m_otRemind = preference::OtRemind.fallback;
+    int m_otRemindBeeps = int(preference::OtRemindBeeps.fallback);
+    int m_otRemindEvery = int(preference::OtRemindEvery.fallback);
 };
 
 } // namespace quelvaro

@@ -151,7 +151,7 @@ void PrefsTest::storedTexts_data()
     row("totalSec=100000", "totalSec", qint64(100000));
     row("totalSec=90,5", "totalSec", qint64(90)); // QSettings reads this as a list
     // The longest duration the count keeps to the millisecond, and one more.
-    row("totalSec=4503599627370", "totalSec", Preferences::MaxTotalSec);
+    row("totalSec=4503599627370", "totalSec", preference::TotalSec.max);
     row("totalSec=4503599627371", "totalSec", qint64(600));
     row("totalSec=9223372036854775807", "totalSec", qint64(600));
     row("totalSec=9223372036854775808", "totalSec", qint64(600));

@@ -66,7 +66,7 @@ void Face::applyBg()
 {
     QColor color(m_prefs.bgColor());
     if (!color.isValid())
-        color = QColor(QString::fromLatin1(Preferences::DefaultBgColor));
+        color = QColor(QString::fromLatin1(preference::BgColor.fallback));
     color.setAlphaF(float(m_prefs.bgOpacity()) / 100.f);
     const bool faint = m_prefs.bgOpacity() < FaintBelow;
     const bool faintChanged = faint != m_bgFaint;

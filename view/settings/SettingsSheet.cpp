@@ -38,8 +38,8 @@ int readEvery(const QString &text)
 {
     const qint64 v = readWhole(text).value_or(0);
     if (v == 0)
-        return SettingsSheet::EveryFallback;
-    return int(std::clamp<qint64>(v, SettingsSheet::MinEvery, SettingsSheet::MaxEvery));
+        return int(preference::OtRemindEvery.fallback);
+    return int(std::clamp(v, preference::OtRemindEvery.min, preference::OtRemindEvery.max));
 }
 
 QString percentText(int value)
@@ -173,8 +173,8 @@ void SettingsSheet::stepField(Field field, int steps)
     case Every:
         // From the interval in force, so an empty field steps from 10.
         value = readEvery(m_everyText);
-        min = MinEvery;
-        max = MaxEvery;
+        min = preference::OtRemindEvery.min;
+        max = preference::OtRemindEvery.max;
         break;
     }
     editField(field, QString::number(std::clamp<qint64>(value + steps, min, max)));
@@ -226,14 +226,14 @@ void SettingsSheet::moveWarnSlider(int value)
 
 void SettingsSheet::moveBeepSlider(int value)
 {
-    const int v = std::clamp(value, 0, BeepMax);
+    const int v = std::clamp(value, 0, int(preference::BeepLast.max));
     showBeep(v);
     m_prefs.setBeepLast(v);
 }
 
 void SettingsSheet::moveOpacitySlider(int value)
 {
-    const int v = std::clamp(value, 0, OpacityMax);
+    const int v = std::clamp(value, 0, int(preference::BgOpacity.max));
     showOpacity(v);
     // The face applies the background on every change.
     m_prefs.setBgOpacity(v);
@@ -350,7 +350,7 @@ int SettingsSheet::warnSliderFor(int percent)
 {
     // Stored values off the steps sit on the nearest one; below 5 on 5.
     const int nearest = (percent + WarnStep / 2) / WarnStep * WarnStep;
-    return std::clamp(nearest, WarnMin, WarnMax);
+    return std::clamp(nearest, WarnMin, int(preference::WarnPercent.max));
 }
 
 QString SettingsSheet::beepText(int seconds)

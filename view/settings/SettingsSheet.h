@@ -68,14 +68,10 @@ public:
 
     static constexpr int MaxMinutes = 999;
     static constexpr int MaxSeconds = 59;
-    static constexpr int MinEvery = 1;
-    static constexpr int MaxEvery = 999;
-    static constexpr int EveryFallback = 10;
+    // The warning slider's lowest stop and its step; the stored settings'
+    // ranges are in PreferenceTable.h.
     static constexpr int WarnMin = 5;
-    static constexpr int WarnMax = 100;
     static constexpr int WarnStep = 5;
-    static constexpr int BeepMax = 20;
-    static constexpr int OpacityMax = 100;
     // One notch of an ordinary mouse wheel, in eighths of a degree.
     static constexpr int WheelNotch = 120;
 
