@@ -13,9 +13,17 @@ namespace quelvaro {
 namespace {
 
 constexpr std::array<int, 11> PresetMinutes{1, 2, 3, 5, 10, 15, 20, 25, 30, 45, 60};
-constexpr std::array<const char *, 10> PALETTE{"#0e1016", "#000000", "#2b2f3a", "#5b6072",
-                                               "#f2f2f4", "#1d3a6b", "#0f5132", "#7a1f1f",
-                                               "#7a5a17", "#3a2356"};
+// The first swatch is the background before the user picks one.
+constexpr std::array<const char *, 10> PALETTE{preference::BgColor.fallback,
+                                               "#000000",
+                                               "#2b2f3a",
+                                               "#5b6072",
+                                               "#f2f2f4",
+                                               "#1d3a6b",
+                                               "#0f5132",
+                                               "#7a1f1f",
+                                               "#7a5a17",
+                                               "#3a2356"};
 
 // A field as a whole number: its leading digits with their sign, as a stored
 // number is read; "12.7" is 12. Nothing for an empty or non-numeric text.
