@@ -341,6 +341,7 @@ void SettingsSheetTest::opensWithTheValuesInForce()
     }
 }
 
+// Through the page; every case of the rule is in tst_sheetrules.
 void SettingsSheetTest::typingSetsTheDuration_data()
 {
     QTest::addColumn<bool>("running");
@@ -349,25 +350,11 @@ void SettingsSheetTest::typingSetsTheDuration_data()
     QTest::addColumn<qint64>("totalSec");
     QTest::addColumn<QString>("face");
 
-    QTest::newRow("stopped 15:00") << false << "15"
-                                   << "0" << qint64(900) << "15:00";
     QTest::newRow("stopped, seconds clamped") << false << "2"
                                               << "75" << qint64(179) << "02:59";
-    QTest::newRow("stopped, fraction") << false << "12.7"
-                                       << "0" << qint64(720) << "12:00";
-    QTest::newRow("stopped, both empty") << false << ""
-                                         << "" << qint64(600) << "10:00";
-    QTest::newRow("stopped, zero") << false << "0"
-                                   << "0" << qint64(600) << "10:00";
-    QTest::newRow("stopped, negative minutes") << false << "-3"
-                                               << "20" << qint64(20) << "00:20";
-    QTest::newRow("stopped, minutes clamped") << false << "1500"
-                                              << "30" << qint64(59970) << "16:39:30";
     // While counting the duration changes but the count runs on.
     QTest::newRow("running") << true << "5"
                              << "0" << qint64(300) << "09:57";
-    QTest::newRow("running, zero") << true << "0"
-                                   << "" << qint64(600) << "09:57";
 }
 
 void SettingsSheetTest::typingSetsTheDuration()
@@ -433,6 +420,7 @@ void SettingsSheetTest::aDurationIgnoredIsReplacedAtTheNextOpening()
     QCOMPARE(fieldText("inSec"), QStringLiteral("59"));
 }
 
+// Through the page; every case of the rule is in tst_sheetrules.
 void SettingsSheetTest::presetChips_data()
 {
     QTest::addColumn<QByteArray>("chip");
@@ -442,10 +430,6 @@ void SettingsSheetTest::presetChips_data()
 
     QTest::newRow("45m running") << QByteArray("preset45") << "running" << qint64(2700) << "09:57";
     QTest::newRow("5m paused") << QByteArray("preset5") << "paused" << qint64(300) << "05:00";
-    QTest::newRow("1m stopped at zero")
-        << QByteArray("preset1") << "stopped at zero" << qint64(60) << "01:00";
-    QTest::newRow("60m stopped") << QByteArray("preset60") << "stopped" << qint64(3600)
-                                 << "1:00:00";
 }
 
 void SettingsSheetTest::presetChips()
@@ -485,16 +469,13 @@ void SettingsSheetTest::presetChips()
     }
 }
 
+// Through the page; every case of the rule is in tst_sheetrules.
 void SettingsSheetTest::intervalField_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("every");
 
-    QTest::newRow("empty") << "" << 10;
-    QTest::newRow("zero") << "0" << 10;
     QTest::newRow("minus five") << "-5" << 1;
-    QTest::newRow("1500") << "1500" << 999;
-    QTest::newRow("7") << "7" << 7;
     QTest::newRow("12.5") << "12.5" << 12;
 }
 
@@ -645,6 +626,7 @@ void SettingsSheetTest::swatchesMarkTheBackground()
     QVERIFY(!saved());
 }
 
+// Through the page; every case of the rule is in tst_sheetrules.
 void SettingsSheetTest::stepKeysWheelAndEnter_data()
 {
     QTest::addColumn<QByteArray>("field");
@@ -655,16 +637,8 @@ void SettingsSheetTest::stepKeysWheelAndEnter_data()
 
     const int up = Qt::Key_Up;
     const int down = Qt::Key_Down;
-    QTest::newRow("minutes up") << QByteArray("inMin") << "10" << up << "11" << 660;
     QTest::newRow("minutes down at 0") << QByteArray("inMin") << "0" << down << "0" << 600;
-    QTest::newRow("minutes up at 999") << QByteArray("inMin") << "999" << up << "999" << 59940;
-    QTest::newRow("minutes from 1500") << QByteArray("inMin") << "1500" << down << "998" << 59880;
-    QTest::newRow("minutes wheel") << QByteArray("inMin") << "4" << 0 << "5" << 300;
-    QTest::newRow("seconds up at 59") << QByteArray("inSec") << "59" << up << "59" << 659;
-    QTest::newRow("seconds from 75") << QByteArray("inSec") << "75" << down << "58" << 658;
     QTest::newRow("seconds empty") << QByteArray("inSec") << "" << up << "1" << 601;
-    QTest::newRow("interval empty") << QByteArray("otEvery") << "" << up << "11" << 11;
-    QTest::newRow("interval down at 1") << QByteArray("otEvery") << "1" << down << "1" << 1;
     QTest::newRow("interval wheel") << QByteArray("otEvery") << "30" << 0 << "31" << 31;
 }
 
