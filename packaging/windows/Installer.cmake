@@ -22,7 +22,11 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 string(APPEND CPACK_NSIS_DEFINES "\nTarget amd64-unicode")
 
 # Asks a running Quelvaro to close (its window takes WM_CLOSE as the close
-# button) and waits up to five seconds for it to go.
+# button) and waits up to five seconds for the window to go, then up to ten
+# for the process to end: until then Windows keeps its program and DLLs in
+# use, and they could be neither removed nor replaced. The program's file
+# can be deleted once no process runs it (it goes now, as the uninstall or
+# the new install would take it next).
 set(quelvaro_close_running [=[
 !macro QUELVARO_CLOSE_RUNNING
   Push $0
@@ -36,6 +40,16 @@ set(quelvaro_close_running [=[
     IntOp $1 $1 + 1
     IntCmp $1 50 quelvaro_closed quelvaro_close_loop quelvaro_closed
   quelvaro_closed:
+  StrCpy $1 0
+  quelvaro_exit_loop:
+    ClearErrors
+    Delete "$INSTDIR\quelvaro.exe"
+    IfErrors 0 quelvaro_exited
+    Sleep 100
+    IntOp $1 $1 + 1
+    IntCmp $1 100 quelvaro_exited quelvaro_exit_loop quelvaro_exited
+  quelvaro_exited:
+  ClearErrors
   Pop $1
   Pop $0
 !macroend
