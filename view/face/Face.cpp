@@ -4,7 +4,7 @@
 #include "Preferences.h"
 #include "Theme.h"
 #include "WarningColor.h"
-#include "face/TextShadow.h"
+#include "paint/TextShadow.h"
 
 namespace quelvaro {
 
