@@ -313,10 +313,9 @@ void Countdown::updateColor()
     const auto override =
         warningColor(m_remaining, m_prefs.totalSec(), m_prefs.warnPercent(), m_prefs.colorMode());
     const Rgb rgb = override.value_or(modeDigitColor(m_prefs.colorMode()));
-    const QColor color(rgb.r, rgb.g, rgb.b);
-    if (color == m_digitColor && override.has_value() == m_hasOverride)
+    if (rgb == m_digitColor && override.has_value() == m_hasOverride)
         return;
-    m_digitColor = color;
+    m_digitColor = rgb;
     m_hasOverride = override.has_value();
     emit digitColorChanged();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QString>
+
+#include "WarningColor.h"
 
 #include <memory>
 
@@ -30,7 +31,6 @@ class Countdown : public QObject
     Q_PROPERTY(bool idle READ idle NOTIFY flagsChanged FINAL)
     Q_PROPERTY(bool blink READ blink NOTIFY blinkChanged FINAL)
     Q_PROPERTY(bool hasDigitOverride READ hasDigitOverride NOTIFY digitColorChanged FINAL)
-    Q_PROPERTY(QColor digitColor READ digitColor NOTIFY digitColorChanged FINAL)
 
 public:
     static constexpr int TickIntervalMs = 200;
@@ -67,7 +67,8 @@ public:
     bool idle() const { return m_flags.idle; }
     bool blink() const { return m_blink; }
     bool hasDigitOverride() const { return m_hasOverride; }
-    QColor digitColor() const { return m_digitColor; }
+    // The digits' colour, the warning blend included; the view makes it a colour.
+    Rgb digitColor() const { return m_digitColor; }
 
     // When the next cue now foreseen is due on the clock: the next tick, the
     // alarm or the next reminder, at the firing that will sound it; infinity
@@ -147,7 +148,7 @@ private:
     Flags m_flags;
     bool m_shownRunning = false;
     bool m_hasOverride = false;
-    QColor m_digitColor = QColor(255, 255, 255);
+    Rgb m_digitColor = WHITE_DIGITS;
 };
 
 } // namespace quelvaro

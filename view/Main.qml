@@ -80,7 +80,7 @@ Item {
                     letterSpacing: app.face.timeSpacing
                     text: app.countdown.timeText
                     fontSize: app.face.fontSize
-                    color: app.countdown.digitColor
+                    color: app.face.digitColor
                     shadows: app.face.timeShadows
                     // Linear; stepped in C++ so it wakes only when the drawn colour moves.
                     colorTransitionMs: app.face.transitions ? Theme.digitColorMs : 0

@@ -6,7 +6,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "face/TextShadow.h"
+#include "paint/TextShadow.h"
 
 #include <vector>
 

@@ -228,7 +228,7 @@ void CountdownTest::classicStop()
     QCOMPARE(flagsOf(rig.cd), int(Idle | Over));
     QVERIFY(!rig.cd.hasTicker());
     QCOMPARE(rig.cues.count("alarm"), 1);
-    QCOMPARE(rig.cd.digitColor(), QColor(255, 79, 79));
+    QCOMPARE(rig.cd.digitColor(), (Rgb{255, 79, 79}));
 
     // Blink: on from 0.4 to 0.8 s after the stop, ..., 7.6 to 8.0 s; gone after 8.4 s.
     QVERIFY(rig.cd.hasBlinkTimer());
@@ -302,7 +302,7 @@ void CountdownTest::overtimeCountsUpAndAlarmsOnce()
     rig.clock.advance(60000);
     QCOMPARE(rig.cd.timeText(), QStringLiteral("+01:01"));
     QCOMPARE(rig.cues.count("alarm"), 1);
-    QCOMPARE(rig.cd.digitColor(), QColor(255, 79, 79));
+    QCOMPARE(rig.cd.digitColor(), (Rgb{255, 79, 79}));
 }
 
 void CountdownTest::resumeInOvertimeHasNoSecondAlarm()
@@ -411,9 +411,9 @@ void CountdownTest::durationChangeWhileRunning()
     Rig rig(600);
     rig.cd.start();
     rig.clock.advance(500000); // 100 s left
-    QCOMPARE(rig.cd.digitColor(), QColor(255, 196, 196));
+    QCOMPARE(rig.cd.digitColor(), (Rgb{255, 196, 196}));
     rig.cd.commitDuration(1200); // the zone widens at once, the count runs on
-    QCOMPARE(rig.cd.digitColor(), QColor(255, 138, 138));
+    QCOMPARE(rig.cd.digitColor(), (Rgb{255, 138, 138}));
     QCOMPARE(rig.cd.remaining(), 100.0);
     QVERIFY(rig.cd.running());
     QVERIFY(rig.cd.hasTicker());
@@ -433,13 +433,13 @@ void CountdownTest::warningZoneChangeShowsAtOnce()
     rig.cd.start();
     rig.clock.advance(500000); // 100 s left, inside the 25 % zone
     rig.cd.pause();
-    QCOMPARE(rig.cd.digitColor(), QColor(255, 196, 196));
+    QCOMPARE(rig.cd.digitColor(), (Rgb{255, 196, 196}));
     QSignalSpy rendered(&rig.cd, &Countdown::rendered);
     rig.prefs.setWarnPercent(10); // 60 s: out of the zone
     QCOMPARE(rendered.count(), 1);
     QVERIFY(!rig.cd.hasDigitOverride());
     rig.prefs.setWarnPercent(50);
-    QCOMPARE(rig.cd.digitColor(), QColor(255, 138, 138));
+    QCOMPARE(rig.cd.digitColor(), (Rgb{255, 138, 138}));
 }
 
 void CountdownTest::durationChangeWhilePaused()

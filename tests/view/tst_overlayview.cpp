@@ -58,10 +58,10 @@ void OverlayViewTest::spaceStartsAndPauses()
     QVERIFY(cd->running());
     m_rig.clock().advance(451000); // 149 s left: inside the 150 s warning zone
     QCOMPARE(m_rig.item("time")->property("text").toString(), QStringLiteral("02:29"));
-    QCOMPARE(cd->digitColor(), QColor(255, 254, 254));
+    QCOMPARE(m_rig.overlay()->face()->digitColor(), QColor(255, 254, 254));
     m_rig.clock().advance(74000); // 75 s left
     QCOMPARE(m_rig.item("time")->property("text").toString(), QStringLiteral("01:15"));
-    QCOMPARE(cd->digitColor(), QColor(255, 167, 167));
+    QCOMPARE(m_rig.overlay()->face()->digitColor(), QColor(255, 167, 167));
     QTest::keyClick(m_rig.window(), Qt::Key_Space, Qt::ShiftModifier);
     QVERIFY(!cd->running());
     QVERIFY(cd->paused());

@@ -4,7 +4,7 @@
 #include "Preferences.h"
 #include "Theme.h"
 #include "WarningColor.h"
-#include "face/TextShadow.h"
+#include "paint/TextShadow.h"
 
 namespace quelvaro {
 
@@ -37,6 +37,7 @@ Face::Face(Preferences &prefs, Countdown &countdown, Clock &clock, QObject *pare
     connect(&m_countdown, &Countdown::timeTextChanged, this, &Face::fitText);
     connect(&m_countdown, &Countdown::rendered, this, &Face::followCountdown);
     connect(&m_countdown, &Countdown::blinkChanged, this, &Face::followCountdown);
+    connect(&m_countdown, &Countdown::digitColorChanged, this, &Face::digitColorChanged);
     connect(&m_prefs, &Preferences::bgColorChanged, this, &Face::applyBg);
     connect(&m_prefs, &Preferences::bgOpacityChanged, this, &Face::applyBg);
     connect(&m_prefs, &Preferences::colorModeChanged, this, &Face::applyColorMode);
@@ -115,6 +116,12 @@ void Face::frameShown()
 QVariantList Face::timeShadows() const
 {
     return TextShadow::toList(Theme::timeShadows(m_bgFaint, m_fcBlack));
+}
+
+QColor Face::digitColor() const
+{
+    const Rgb rgb = m_countdown.digitColor();
+    return QColor(rgb.r, rgb.g, rgb.b);
 }
 
 QColor Face::previewColor() const

@@ -30,6 +30,8 @@ class Face : public QObject
     Q_PROPERTY(qreal fontSize READ fontSize NOTIFY fontSizeChanged FINAL)
     Q_PROPERTY(QSizeF viewSize READ viewSize WRITE setViewSize NOTIFY viewSizeChanged FINAL)
     Q_PROPERTY(QColor plateColor READ plateColor NOTIFY bgChanged FINAL)
+    // The countdown's digit colour, the warning blend included.
+    Q_PROPERTY(QColor digitColor READ digitColor NOTIFY digitColorChanged FINAL)
     Q_PROPERTY(bool bgFaint READ bgFaint NOTIFY bgChanged FINAL)
     Q_PROPERTY(bool fcWhite READ fcWhite NOTIFY colorModeChanged FINAL)
     Q_PROPERTY(bool fcBlack READ fcBlack NOTIFY colorModeChanged FINAL)
@@ -73,6 +75,7 @@ public:
     QSizeF viewSize() const { return m_viewSize; }
     void setViewSize(const QSizeF &size);
     QColor plateColor() const { return m_plateColor; }
+    QColor digitColor() const;
     bool bgFaint() const { return m_bgFaint; }
     bool fcWhite() const { return !m_fcBlack; }
     bool fcBlack() const { return m_fcBlack; }
@@ -96,6 +99,7 @@ signals:
     void fontSizeChanged();
     void viewSizeChanged();
     void bgChanged();
+    void digitColorChanged();
     void colorModeChanged();
     void shadowsChanged();
     void dimmedChanged();

@@ -7,7 +7,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "face/SteppedColour.h"
-#include "face/TextShadow.h"
+#include "paint/TextRaster.h"
+#include "paint/TextShadow.h"
 
 #include <vector>
 
@@ -69,7 +70,7 @@ public:
     void setLetterSpacing(qreal spacing);
     bool tabular() const { return m_tabular; }
     void setTabular(bool tabular);
-    int blurCount() const { return m_blurCount; }
+    int blurCount() const { return m_raster.blurCount(); }
     bool flat() const { return m_flat; }
     void setFlat(bool flat);
 
@@ -100,12 +101,6 @@ protected:
 private:
     void invalidateShape();
     void updateImplicitSize();
-    void rasterise();
-    bool redrawChangedCells();
-    void redraw(int x0, int x1);
-    qreal glyphOverhang() const;
-    void recolour();
-    void compose() const;
     QRectF nodeRect() const;
 
     QString m_text;
@@ -121,26 +116,17 @@ private:
     qreal m_letterSpacing = 0;
     bool m_tabular = true;
 
-    // Raster state, all in device pixels of the window.
+    // What the polish has to draw again.
     bool m_shapeDirty = true;
     bool m_textDirty = false;
     bool m_colourDirty = true;
+    // Images the paint node has yet to take up.
     bool m_shadowImageNew = false;
     bool m_glyphImageNew = false;
-    qreal m_dpr = 1;
-    QImage m_mask;                 // glyph coverage, Format_Alpha8
-    QString m_rasterText;          // the text the images show
-    std::vector<QImage> m_blurred; // each shadow's blurred coverage
-    QImage m_shadowImage;          // premultiplied
-    QImage m_glyphImage;           // premultiplied
-    QRectF m_imageRect;            // where both images lie, in item coordinates
-    int m_blurCount = 0;
+    TextRaster m_raster;
     bool m_unscaledNode = true;
     bool m_flat = false;
     bool m_flatNode = false;
-    // The glyphs over the shadows, made when first asked after a change.
-    mutable QImage m_layerImage;
-    mutable bool m_layerDirty = true;
 };
 
 } // namespace quelvaro

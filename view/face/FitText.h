@@ -4,7 +4,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "face/TextLine.h"
+#include "paint/TextLine.h"
 
 namespace quelvaro {
 

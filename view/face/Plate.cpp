@@ -1,6 +1,6 @@
 #include "face/Plate.h"
 
-#include "platform/PlatformWindow.h"
+#include "window/Compositor.h"
 
 #include <QPainter>
 #include <QQuickWindow>
@@ -121,7 +121,7 @@ void Plate::draw()
     // Where clear pixels let clicks through to the window beneath, the
     // plate's box keeps the least alpha there is, which no eye tells from
     // none: the corners and a fully clear plate stay the clock's.
-    const int floor = clearPixelsPassClicks() ? 1 : 0;
+    const int floor = compositor::clearPixelsPassClicks() ? 1 : 0;
     if ((qAlpha(shown) == 0 && floor == 0) || box.isEmpty() || !window()) {
         m_image = QImage(); // nothing to draw, nothing to copy each frame
         return;

@@ -2,17 +2,13 @@
 
 #include "face/FaceText.h"
 #include "face/Pulse.h"
-#include "platform/PlatformWindow.h"
+#include "paint/PixelOverlap.h"
+#include "window/Compositor.h"
+#include "window/LayerWindow.h"
 
-#include <QBackingStore>
 #include <QCursor>
-#include <QExposeEvent>
-#include <QPainter>
 #include <QQuickWindow>
 #include <QTimer>
-
-#include <cstring>
-#include <functional>
 
 namespace quelvaro {
 
@@ -26,103 +22,6 @@ constexpr int SceneFrameWaitMs = 100;
 constexpr int PointerRecheckMs = 500;
 
 } // namespace
-
-// A translucent top-level window the size of the view, owned by it and so
-// kept above it, that shows one image and never takes the focus.
-class LayerWindow final : public QWindow
-{
-public:
-    LayerWindow(QWindow &owner, std::function<void()> painted, std::function<void()> reached)
-        : m_painted(std::move(painted)), m_reached(std::move(reached))
-    {
-        setObjectName(QStringLiteral("pulseLayer"));
-        setSurfaceType(RasterSurface);
-        QSurfaceFormat format;
-        format.setAlphaBufferSize(8);
-        setFormat(format);
-        // Not transparent for input: a window manager's frame around it
-        // would take the pointer all the same. It steps aside instead when
-        // the pointer reaches it, before any press.
-        setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        setTransientParent(&owner);
-    }
-
-    bool painted() const { return m_wasPainted; }
-
-    void setContent(const QImage &image, QPoint origin)
-    {
-        m_image = image;
-        m_origin = origin;
-        paint();
-    }
-
-protected:
-    void exposeEvent(QExposeEvent *) override { paint(); }
-
-    void hideEvent(QHideEvent *) override { m_wasPainted = false; }
-
-    bool event(QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Enter:
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::Wheel:
-            m_reached();
-            return true;
-        default:
-            return QWindow::event(event);
-        }
-    }
-
-    void resizeEvent(QResizeEvent *) override
-    {
-        m_store.resize(size());
-        paint();
-    }
-
-private:
-    void paint()
-    {
-        if (!isExposed())
-            return;
-        const QRect all(QPoint(), size());
-        m_store.resize(size());
-        m_store.beginPaint(all);
-        QPaintDevice *device = m_store.paintDevice();
-        auto *target =
-            device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-        if (target && target->format() == m_image.format()) {
-            // A plain copy: the pixels are exactly the ones the scene draws.
-            target->fill(Qt::transparent);
-            const QRect to = QRect(m_origin, m_image.size()).intersected(target->rect());
-            for (int y = to.top(); y <= to.bottom(); ++y)
-                std::memcpy(target->scanLine(y) + to.left() * 4,
-                            m_image.constScanLine(y - m_origin.y()) +
-                                (to.left() - m_origin.x()) * 4,
-                            size_t(to.width()) * 4);
-        } else {
-            QPainter p(device);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(all, Qt::transparent);
-            if (!m_image.isNull())
-                p.drawImage(QPointF(m_origin) / m_image.devicePixelRatio(), m_image);
-        }
-        m_store.endPaint();
-        m_store.flush(all);
-        if (!m_wasPainted) {
-            m_wasPainted = true;
-            m_painted();
-        }
-    }
-
-    QBackingStore m_store{this};
-    QImage m_image;
-    QPoint m_origin;
-    bool m_wasPainted = false;
-    std::function<void()> m_painted;
-    std::function<void()> m_reached;
-};
 
 PulseLayer::PulseLayer(QQuickItem *parent) : QQuickItem(parent) {}
 
@@ -165,24 +64,9 @@ void PulseLayer::setOver(FaceText *over)
 void PulseLayer::checkOverlap()
 {
     // Drawn pixels of both in one place: any pixel where both have alpha.
-    bool overlapped = false;
-    if (m_over && m_source && m_over->isVisible() && m_over->opacity() > 0) {
-        const QImage under = m_source->layerImage();
-        const QImage over = m_over->layerImage();
-        const QPoint underAt = m_source->layerOrigin();
-        const QPoint overAt = m_over->layerOrigin();
-        const QRect both = QRect(underAt, under.size()) & QRect(overAt, over.size());
-        for (int y = both.top(); y <= both.bottom() && !overlapped; ++y) {
-            const auto *u = reinterpret_cast<const QRgb *>(under.constScanLine(y - underAt.y()));
-            const auto *o = reinterpret_cast<const QRgb *>(over.constScanLine(y - overAt.y()));
-            for (int x = both.left(); x <= both.right(); ++x) {
-                if (qAlpha(u[x - underAt.x()]) && qAlpha(o[x - overAt.x()])) {
-                    overlapped = true;
-                    break;
-                }
-            }
-        }
-    }
+    const bool overlapped = m_over && m_source && m_over->isVisible() && m_over->opacity() > 0 &&
+                            pixelsOverlap(m_source->layerImage(), m_source->layerOrigin(),
+                                          m_over->layerImage(), m_over->layerOrigin());
     if (overlapped == m_overlapped)
         return;
     m_overlapped = overlapped;
@@ -214,7 +98,7 @@ void PulseLayer::followPulse()
         // Asked at the start and again with every new second (repaint): a
         // compositor that stops or starts meanwhile is noticed within one.
         if (running)
-            m_composited = windowOpacityComposited();
+            m_composited = compositor::blendsWindowOpacity();
         refresh();
     } else if (m_covering) {
         showOpacity();
@@ -272,7 +156,7 @@ void PulseLayer::repaint()
     if (m_running) {
         // Without a compositor the layer's clear pixels would show black
         // over the view; the scene takes the pulse back.
-        const bool composited = windowOpacityComposited();
+        const bool composited = compositor::blendsWindowOpacity();
         if (composited != m_composited) {
             m_composited = composited;
             refresh();

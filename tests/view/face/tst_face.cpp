@@ -143,7 +143,7 @@ void FaceTest::settle()
     // The colour drawn, not the one asked for: a transition steps towards it.
     const auto *text = qobject_cast<FaceText *>(time);
     QVERIFY(text);
-    QTRY_COMPARE(text->shownColor(), countdown()->digitColor().rgba());
+    QTRY_COMPARE(text->shownColor(), face()->digitColor().rgba());
     const auto *plate = qobject_cast<Plate *>(item("dial"));
     QVERIFY(plate);
     QTRY_COMPARE(plate->shownColor(), face()->plateColor().rgba());
@@ -412,7 +412,7 @@ void FaceTest::redAtZeroAndInOvertime()
     m_rig.clock().advance(3000);
     QCOMPARE(countdown()->timeText(), QStringLiteral("+00:01"));
     QTest::qWait(400);
-    QCOMPARE(countdown()->digitColor(), red);
+    QCOMPARE(face()->digitColor(), red);
     QTRY_COMPARE(item("time")->property("color").value<QColor>(), red);
     // Whatever the pulse's opacity, the digits' hue is red.
     const Region text = textRegion(grab(*m_rig.window()));

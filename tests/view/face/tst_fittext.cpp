@@ -5,7 +5,7 @@
 #include "Theme.h"
 #include "face/Face.h"
 #include "face/FitText.h"
-#include "face/TextLine.h"
+#include "paint/TextLine.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

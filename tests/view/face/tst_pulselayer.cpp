@@ -211,7 +211,7 @@ void PulseLayerTest::layerCarriesThePulse()
     // Each step only changes the layer's opacity: once the digits have gone
     // red, the scene draws no frame for it (the clock here is the test's).
     const auto *text = qobject_cast<FaceText *>(time());
-    QTRY_COMPARE(text->shownColor(), m_rig.countdown()->digitColor().rgba());
+    QTRY_COMPARE(text->shownColor(), m_rig.overlay()->face()->digitColor().rgba());
     QTest::qWait(50);
     QSignalSpy frames(m_rig.window(), &QQuickWindow::frameSwapped);
     QString shown = m_rig.countdown()->timeText();
@@ -352,7 +352,7 @@ void PulseLayerTest::layerLooksLikeTheScene()
     QCOMPARE(qRound(pulse()->level() * 255), lowStep);
     // The digits have gone red.
     const auto *text = qobject_cast<FaceText *>(time());
-    QTRY_COMPARE(text->shownColor(), m_rig.countdown()->digitColor().rgba());
+    QTRY_COMPARE(text->shownColor(), m_rig.overlay()->face()->digitColor().rgba());
     QTRY_VERIFY(layer()->covering());
     QTest::qWait(300);
     const QImage layered = onScreen(*m_rig.window());

@@ -450,7 +450,7 @@ void SettingsSheetTest::presetChips()
         if (state == QLatin1String("paused"))
             cd->pause();
     }
-    const QColor before = cd->digitColor();
+    const QColor before = m_rig.overlay()->face()->digitColor();
     open();
     click(chip.constData());
 
@@ -566,7 +566,7 @@ void SettingsSheetTest::blackDigitsReblendTheWarningColour()
     const std::optional<Rgb> white =
         warningColor(cd->remaining(), 100, 25, QStringLiteral("white"));
     QVERIFY(white);
-    QCOMPARE(cd->digitColor(), QColor(white->r, white->g, white->b));
+    QCOMPARE(m_rig.overlay()->face()->digitColor(), QColor(white->r, white->g, white->b));
 
     open();
     click("tab-tampilan");
@@ -576,7 +576,7 @@ void SettingsSheetTest::blackDigitsReblendTheWarningColour()
     QCOMPARE(m_rig.prefs()->colorMode(), QStringLiteral("black"));
     const std::optional<Rgb> black =
         warningColor(cd->remaining(), 100, 25, QStringLiteral("black"));
-    QCOMPARE(cd->digitColor(), QColor(black->r, black->g, black->b));
+    QCOMPARE(m_rig.overlay()->face()->digitColor(), QColor(black->r, black->g, black->b));
     QVERIFY(m_rig.overlay()->face()->fcBlack());
     QVERIFY(item("fontSeg-black")->property("active").toBool());
     QVERIFY(!item("fontSeg-white")->property("active").toBool());

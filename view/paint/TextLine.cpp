@@ -1,4 +1,4 @@
-#include "face/TextLine.h"
+#include "paint/TextLine.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "face/TextShadow.h"
+#include "paint/TextShadow.h"
 
 namespace quelvaro {
 
