@@ -1,13 +1,13 @@
-#include "Program.h"
+#include "app/Program.h"
 
-#include "AppIdentity.h"
-#include "Clock.h"
-#include "Overlay.h"
-#include "PreferenceStore.h"
-#include "Shell.h"
-#include "StreamOutput.h"
-#include "ToneCuePlayer.h"
-#include "WindowHost.h"
+#include "audio/StreamOutput.h"
+#include "audio/ToneCuePlayer.h"
+#include "prefs/PreferenceStore.h"
+#include "shell/AppIdentity.h"
+#include "shell/Shell.h"
+#include "shell/WindowHost.h"
+#include "timer/Clock.h"
+#include "view/Overlay.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -20,13 +20,13 @@ int run(QGuiApplication &app, const QUrl &startPage)
     std::unique_ptr<QQuickWindow> window = shell::createMainWindow();
     if (!window)
         return shell::reportStartupFailure(QStringLiteral("the main window cannot be created"));
-    WindowHost host(*window);
+    shell::WindowHost host(*window);
 
-    IniPreferenceStore store(
-        IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
-    SystemClock clock;
-    ToneCuePlayer cues(clock, &audio::StreamOutput::open);
-    Overlay overlay({&host, clock, cues, store});
+    prefs::IniPreferenceStore store(prefs::IniPreferenceStore::defaultFilePath(
+        QString::fromLatin1(shell::identity::ApplicationId)));
+    timer::SystemClock clock;
+    audio::ToneCuePlayer cues(clock, &audio::StreamOutput::open);
+    view::Overlay overlay({&host, clock, cues, store});
 
     // Declared after everything the view uses, so it goes first.
     QQmlEngine engine;

@@ -3,14 +3,14 @@
 // changes around it, with the real view in the real window under a window
 // manager. Run under the virtual desktop:
 //   scripts/with-desktop build/dev/bench/bench_sticky
-#include "AppIdentity.h"
-#include "Clock.h"
-#include "CuePlayer.h"
-#include "Overlay.h"
-#include "PreferenceStore.h"
-#include "Shell.h"
-#include "WindowHost.h"
-#include "window/WindowActions.h"
+#include "prefs/PreferenceStore.h"
+#include "shell/AppIdentity.h"
+#include "shell/Shell.h"
+#include "shell/WindowHost.h"
+#include "timer/Clock.h"
+#include "timer/CuePlayer.h"
+#include "view/Overlay.h"
+#include "view/window/WindowActions.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -28,6 +28,10 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::shell;
+using namespace quelvaro::timer;
+using namespace quelvaro::view;
 
 // Heap allocations of this thread (the UI thread), counted at the source:
 // every malloc, calloc and realloc of the process goes through these, from

@@ -1,22 +1,22 @@
-#include "Overlay.h"
+#include "view/Overlay.h"
 
-#include "Countdown.h"
-#include "PreferenceStore.h"
-#include "Preferences.h"
-#include "PrefsIo.h"
-#include "WindowHost.h"
-#include "window/WinCall.h"
-#include "window/WindowActions.h"
+#include "prefs/PreferenceStore.h"
+#include "prefs/Preferences.h"
+#include "prefs/PrefsIo.h"
+#include "shell/WindowHost.h"
+#include "timer/Countdown.h"
+#include "view/window/WinCall.h"
+#include "view/window/WindowActions.h"
 
 #include <QCoreApplication>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 Overlay::Overlay(const Parts &parts, QObject *parent)
     : QObject(parent), m_host(parts.host), m_store(parts.store),
-      m_prefs(std::make_unique<Preferences>())
+      m_prefs(std::make_unique<prefs::Preferences>())
 {
-    m_countdown = std::make_unique<Countdown>(*m_prefs, parts.clock, parts.cues);
+    m_countdown = std::make_unique<timer::Countdown>(*m_prefs, parts.clock, parts.cues);
     m_window = std::make_unique<WindowActions>(m_host);
     m_controls = std::make_unique<Controls>(*m_countdown);
     m_face = std::make_unique<Face>(*m_prefs, *m_countdown, parts.clock);
@@ -59,7 +59,7 @@ void Overlay::startUp()
 
 void Overlay::savePrefs()
 {
-    quelvaro::savePrefs(*m_prefs, m_store);
+    quelvaro::prefs::savePrefs(*m_prefs, m_store);
 }
 
 void Overlay::openSettings()
@@ -85,4 +85,4 @@ void Overlay::closeSettings()
     m_sheet->closeSettings();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

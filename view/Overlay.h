@@ -4,24 +4,33 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include "Countdown.h"
-#include "Preferences.h"
-#include "controls/Controls.h"
-#include "face/Face.h"
-#include "settings/SettingsSheet.h"
-#include "window/WindowActions.h"
+#include "prefs/Preferences.h"
+#include "timer/Countdown.h"
+#include "view/controls/Controls.h"
+#include "view/face/Face.h"
+#include "view/settings/SettingsSheet.h"
+#include "view/window/WindowActions.h"
 
 #include <memory>
 
-namespace quelvaro {
+namespace quelvaro::prefs {
+class Preferences;
+class PreferenceStore;
+} // namespace quelvaro::prefs
 
+namespace quelvaro::shell {
+class WindowHost;
+} // namespace quelvaro::shell
+
+namespace quelvaro::timer {
 class Clock;
 class Countdown;
 class CuePlayer;
-class Preferences;
-class PreferenceStore;
+} // namespace quelvaro::timer
+
+namespace quelvaro::view {
+
 class WindowActions;
-class WindowHost;
 
 // The view's state and start-up: owns the preferences and the countdown and
 // reaches the window only through the host it is given. The program builds
@@ -32,22 +41,22 @@ class Overlay : public QObject
     Q_DISABLE_COPY_MOVE(Overlay)
     QML_ELEMENT
     QML_UNCREATABLE("built by the program")
-    Q_PROPERTY(quelvaro::Countdown *countdown READ countdown CONSTANT FINAL)
-    Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT FINAL)
-    Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT FINAL)
-    Q_PROPERTY(quelvaro::Controls *controls READ controls CONSTANT FINAL)
-    Q_PROPERTY(quelvaro::Face *face READ face CONSTANT FINAL)
-    Q_PROPERTY(quelvaro::SettingsSheet *sheet READ sheet CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::timer::Countdown *countdown READ countdown CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::prefs::Preferences *prefs READ prefs CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::view::WindowActions *window READ window CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::view::Controls *controls READ controls CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::view::Face *face READ face CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::view::SettingsSheet *sheet READ sheet CONSTANT FINAL)
     Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged FINAL)
 
 public:
     // What the view gets from outside. Without a host, window requests are no-ops.
     struct Parts
     {
-        WindowHost *host = nullptr;
-        Clock &clock;
-        CuePlayer &cues;
-        PreferenceStore &store;
+        shell::WindowHost *host = nullptr;
+        timer::Clock &clock;
+        timer::CuePlayer &cues;
+        prefs::PreferenceStore &store;
     };
 
     explicit Overlay(const Parts &parts, QObject *parent = nullptr);
@@ -57,14 +66,14 @@ public:
     // overlay as its required `overlay` property.
     static QUrl startPage();
 
-    Countdown *countdown() const { return m_countdown.get(); }
-    Preferences *prefs() const { return m_prefs.get(); }
+    timer::Countdown *countdown() const { return m_countdown.get(); }
+    prefs::Preferences *prefs() const { return m_prefs.get(); }
     WindowActions *window() const { return m_window.get(); }
     Controls *controls() const { return m_controls.get(); }
     Face *face() const { return m_face.get(); }
     SettingsSheet *sheet() const { return m_sheet.get(); }
     bool settingsOpen() const { return m_sheet->isOpen(); }
-    WindowHost *host() const { return m_host; }
+    shell::WindowHost *host() const { return m_host; }
 
     // The view's start-up sequence: state, first render, then show and focus.
     Q_INVOKABLE void startUp();
@@ -82,10 +91,10 @@ signals:
     void settingsOpenChanged();
 
 private:
-    WindowHost *m_host = nullptr;
-    PreferenceStore &m_store;
-    std::unique_ptr<Preferences> m_prefs;
-    std::unique_ptr<Countdown> m_countdown;
+    shell::WindowHost *m_host = nullptr;
+    prefs::PreferenceStore &m_store;
+    std::unique_ptr<prefs::Preferences> m_prefs;
+    std::unique_ptr<timer::Countdown> m_countdown;
     std::unique_ptr<WindowActions> m_window;
     std::unique_ptr<Controls> m_controls;
     std::unique_ptr<Face> m_face;
@@ -93,4 +102,4 @@ private:
     bool m_started = false;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

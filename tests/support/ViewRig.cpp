@@ -1,9 +1,9 @@
-#include "ViewRig.h"
+#include "tests/support/ViewRig.h"
 
-#include "AppIdentity.h"
-#include "Overlay.h"
-#include "PreferenceStore.h"
-#include "WindowHost.h"
+#include "prefs/PreferenceStore.h"
+#include "shell/AppIdentity.h"
+#include "shell/WindowHost.h"
+#include "view/Overlay.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -23,7 +23,7 @@ bool ViewRig::load(const Options &options)
 {
     reset();
     m_clock = std::make_unique<FakeClock>();
-    CuePlayer *cues = options.cues ? options.cues : &m_silence;
+    timer::CuePlayer *cues = options.cues ? options.cues : &m_silence;
     if (options.recordCues) {
         m_recorder = std::make_unique<RecordingCues>(*m_clock);
         cues = m_recorder.get();
@@ -34,16 +34,18 @@ bool ViewRig::load(const Options &options)
         return false;
     }
     if (options.withHost)
-        m_host = std::make_unique<WindowHost>(*m_window);
-    PreferenceStore *store = options.store;
+        m_host = std::make_unique<shell::WindowHost>(*m_window);
+    prefs::PreferenceStore *store = options.store;
     if (!store) {
-        m_ownStore = std::make_unique<IniPreferenceStore>(
-            IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
+        m_ownStore =
+            std::make_unique<prefs::IniPreferenceStore>(prefs::IniPreferenceStore::defaultFilePath(
+                QString::fromLatin1(shell::identity::ApplicationId)));
         store = m_ownStore.get();
     }
-    m_overlay = std::make_unique<Overlay>(Overlay::Parts{m_host.get(), *m_clock, *cues, *store});
+    m_overlay = std::make_unique<view::Overlay>(
+        view::Overlay::Parts{m_host.get(), *m_clock, *cues, *store});
     m_engine = std::make_unique<QQmlEngine>();
-    m_view = shell::loadView(*m_engine, *m_window, Overlay::startPage(),
+    m_view = shell::loadView(*m_engine, *m_window, view::Overlay::startPage(),
                              {{QStringLiteral("overlay"), QVariant::fromValue(m_overlay.get())}});
     if (!m_view.root) {
         m_error = m_view.error;
@@ -69,12 +71,12 @@ void ViewRig::reset()
     m_error.clear();
 }
 
-Countdown *ViewRig::countdown() const
+timer::Countdown *ViewRig::countdown() const
 {
     return overlay()->countdown();
 }
 
-Preferences *ViewRig::prefs() const
+prefs::Preferences *ViewRig::prefs() const
 {
     return overlay()->prefs();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CuePlayer.h"
-#include "FakeClock.h"
-#include "RecordingCues.h"
-#include "Shell.h"
+#include "shell/Shell.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingCues.h"
+#include "timer/CuePlayer.h"
 
 #include <QString>
 
@@ -13,13 +13,24 @@ class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
 
-namespace quelvaro {
-
-class Countdown;
-class Overlay;
+namespace quelvaro::prefs {
 class PreferenceStore;
 class Preferences;
+} // namespace quelvaro::prefs
+
+namespace quelvaro::shell {
 class WindowHost;
+} // namespace quelvaro::shell
+
+namespace quelvaro::timer {
+class Countdown;
+} // namespace quelvaro::timer
+
+namespace quelvaro::view {
+class Overlay;
+} // namespace quelvaro::view
+
+namespace quelvaro {
 
 namespace test {
 
@@ -36,11 +47,11 @@ public:
         // Without a host, window requests are only recorded.
         bool withHost = true;
         // Null: a silent player, so the tests never open the audio device.
-        CuePlayer *cues = nullptr;
+        timer::CuePlayer *cues = nullptr;
         // Instead of `cues`: a recorder on the rig's own clock (recordedCues()).
         bool recordCues = false;
         // Null: the real settings file in its usual place.
-        PreferenceStore *store = nullptr;
+        prefs::PreferenceStore *store = nullptr;
         // Off for a test that places and shows the window itself first.
         bool waitForExposed = true;
     };
@@ -64,24 +75,24 @@ public:
     // The cues asked for, when loaded with recordCues; null otherwise.
     RecordingCues *recordedCues() const { return m_recorder.get(); }
     QQuickWindow *window() const { return m_window.get(); }
-    WindowHost *host() const { return m_host.get(); }
+    shell::WindowHost *host() const { return m_host.get(); }
     QQmlEngine *engine() const { return m_engine.get(); }
     QObject *root() const { return m_view.root.get(); }
 
-    Overlay *overlay() const { return m_overlay.get(); }
-    Countdown *countdown() const;
-    Preferences *prefs() const;
+    view::Overlay *overlay() const { return m_overlay.get(); }
+    timer::Countdown *countdown() const;
+    prefs::Preferences *prefs() const;
     // A view item by objectName; null if there is none.
     QQuickItem *item(const char *name) const;
 
 private:
-    std::unique_ptr<PreferenceStore> m_ownStore;
+    std::unique_ptr<prefs::PreferenceStore> m_ownStore;
     std::unique_ptr<FakeClock> m_clock;
-    SilentCuePlayer m_silence;
+    timer::SilentCuePlayer m_silence;
     std::unique_ptr<RecordingCues> m_recorder;
     std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<WindowHost> m_host;
-    std::unique_ptr<Overlay> m_overlay;
+    std::unique_ptr<shell::WindowHost> m_host;
+    std::unique_ptr<view::Overlay> m_overlay;
     std::unique_ptr<QQmlEngine> m_engine;
     shell::LoadedView m_view;
     QString m_error;
