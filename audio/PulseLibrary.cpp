@@ -55,6 +55,8 @@ namespace {
 
 struct Pulse
 {
+    // The argument is the name a member is declared by, not an expression.
+    // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define QUELVARO_PULSE_POINTER(name) decltype(&::name) name = nullptr;
     QUELVARO_PULSE_ENTRY_POINTS(QUELVARO_PULSE_POINTER)
 #undef QUELVARO_PULSE_POINTER

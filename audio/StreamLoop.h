@@ -23,6 +23,8 @@ class StreamShared;
 // opened afresh every RetryMs until it plays again. Every wait is bounded and
 // interrupted by the UI thread's wakeup, so a quit is noticed soon. The
 // device (OutputDevice) only opens, writes, rests, waits and closes.
+// No virtual destructor: final, and never deleted through DeviceEvents, whose own is protected.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
 class StreamLoop final : private DeviceEvents
 {
 public:

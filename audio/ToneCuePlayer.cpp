@@ -93,9 +93,9 @@ void ToneCuePlayer::tickBeep(int sec, timer::CueTime at)
 void ToneCuePlayer::playAlarm(timer::CueTime at)
 {
     std::array<ToneSpec, 6> tones;
-    for (int i = 0; i < 3; ++i) {
-        tones[2 * i] = {AlarmHighHz, AlarmPairEvery * i, AlarmHighDur};
-        tones[2 * i + 1] = {AlarmLowHz, AlarmPairEvery * i + AlarmHighDur, AlarmLowDur};
+    for (size_t i = 0; i < 3; ++i) {
+        tones[2 * i] = {AlarmHighHz, AlarmPairEvery * double(i), AlarmHighDur};
+        tones[2 * i + 1] = {AlarmLowHz, AlarmPairEvery * double(i) + AlarmHighDur, AlarmLowDur};
     }
     play(tones, at);
 }

@@ -22,6 +22,8 @@ std::atomic<long> allocations{0};
 // Count every heap allocation of the process, Qt's containers included (they
 // call malloc directly, not operator new).
 #if defined(__GLIBC__)
+// glibc's names, reserved ones, as are its headers' parameter names, not repeated here:
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-inconsistent-declaration-parameter-name)
 extern "C" {
 void *__libc_malloc(std::size_t);
 void *__libc_calloc(std::size_t, std::size_t);
@@ -42,6 +44,7 @@ void *realloc(void *p, std::size_t size)
     return __libc_realloc(p, size);
 }
 }
+// NOLINTEND(bugprone-reserved-identifier,readability-inconsistent-declaration-parameter-name)
 #endif
 
 // A tick that shows no new second: the common case, four out of five ticks.

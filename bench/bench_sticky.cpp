@@ -36,6 +36,8 @@ using namespace quelvaro::view;
 // Heap allocations of this thread (the UI thread), counted at the source:
 // every malloc, calloc and realloc of the process goes through these, from
 // this program and from Qt, the C++ runtime and the X libraries alike.
+// glibc's names, reserved ones, as are its headers' parameter names, not repeated here:
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-inconsistent-declaration-parameter-name)
 extern "C" {
 void *__libc_malloc(std::size_t);
 void *__libc_calloc(std::size_t, std::size_t);
@@ -78,6 +80,7 @@ extern "C" void free(void *p)
     liveBytes -= static_cast<long long>(malloc_usable_size(p));
     __libc_free(p);
 }
+// NOLINTEND(bugprone-reserved-identifier,readability-inconsistent-declaration-parameter-name)
 
 namespace {
 

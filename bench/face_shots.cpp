@@ -36,7 +36,10 @@ int main(int argc, char *argv[])
     shell::prepareProcess();
     QGuiApplication app(argc, argv);
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "face_shots: cannot make %s\n", qPrintable(out.path()));
+        return 1;
+    }
     QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
 
     int failures = 0;

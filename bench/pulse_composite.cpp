@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int HalfPeriodMs = 525;
+constexpr qint64 HalfPeriodMs = 525;
 constexpr qreal LowOpacity = 0.4;
 
 class PulseWindow : public QWindow

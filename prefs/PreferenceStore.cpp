@@ -326,12 +326,13 @@ QString IniPreferenceStore::commit()
     // place, and comes back should that fail.
     bool moved = false;
     if (m_keepAside) {
-        if (const QString problem = keepAside(moved); !problem.isEmpty())
+        if (QString problem = keepAside(moved); !problem.isEmpty())
             return problem;
     }
     if (const QString problem = file.replace(); !problem.isEmpty()) {
-        if (moved)
-            QFile::rename(backupPath(), m_path);
+        if (moved && !QFile::rename(backupPath(), m_path))
+            return failed(
+                QStringLiteral("%1, and the original stays as %2").arg(problem, backupPath()));
         return failed(problem);
     }
     m_keepAside = false;

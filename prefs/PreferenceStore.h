@@ -50,7 +50,7 @@ class IniPreferenceStore final : public PreferenceStore
 public:
     // Larger settings files are not read: nothing this program writes comes
     // near it, and parsing megabytes would hold up the window's first frame.
-    static constexpr qint64 MaxFileSize = 1024 * 1024;
+    static constexpr qint64 MaxFileSize = qint64(1024) * 1024;
 
     explicit IniPreferenceStore(QString filePath);
 

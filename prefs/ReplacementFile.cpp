@@ -90,7 +90,7 @@ QString ReplacementFile::write(const QByteArray &bytes)
             break;
     }
     if (!m_scratch.isOpen()) {
-        const QString why = m_scratch.errorString();
+        QString why = m_scratch.errorString();
         m_scratch.setFileName(QString());
         return why;
     }

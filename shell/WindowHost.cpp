@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace quelvaro::shell {
 
@@ -61,14 +62,14 @@ void WindowHost::offerOperations()
     WindowOps &ops = *m_ops;
     auto noArgs = [this](const char *name, std::function<QVariant()> fn) {
         const QString op = QString::fromLatin1(name);
-        m_offered.insert(op, [op, fn](const QVariantList &args) {
+        m_offered.insert(op, [op, fn = std::move(fn)](const QVariantList &args) {
             expectArgs(args, 0, op);
             return fn();
         });
     };
     auto pair = [this](const char *name, std::function<void(double, double)> fn) {
         const QString op = QString::fromLatin1(name);
-        m_offered.insert(op, [op, fn](const QVariantList &args) {
+        m_offered.insert(op, [op, fn = std::move(fn)](const QVariantList &args) {
             expectArgs(args, 2, op);
             fn(number(args, 0, op), number(args, 1, op));
             return QVariant();
@@ -76,7 +77,7 @@ void WindowHost::offerOperations()
     };
     auto flag = [this](const char *name, std::function<void(bool)> fn) {
         const QString op = QString::fromLatin1(name);
-        m_offered.insert(op, [op, fn](const QVariantList &args) {
+        m_offered.insert(op, [op, fn = std::move(fn)](const QVariantList &args) {
             expectArgs(args, 1, op);
             if (args.at(0).typeId() != QMetaType::Bool)
                 throw WindowOpError(QStringLiteral("%1: argument 1 is not yes/no").arg(op));

@@ -27,7 +27,8 @@ private:
 double SystemClock::nowMs() const
 {
     // Through whole microseconds, which a double holds exactly for centuries.
-    return double(m_steadyNs() / 1000) / 1000.0;
+    const std::int64_t wholeUs = m_steadyNs() / 1000;
+    return double(wholeUs) / 1000.0;
 }
 
 std::unique_ptr<RepeatingTimer> SystemClock::startRepeating(int intervalMs,

@@ -50,7 +50,8 @@ inline QString runTool(const QString &program, const QStringList &args, int time
     {
         HelperTime helper;
         p.start(program, args);
-        p.waitForStarted();
+        if (!p.waitForStarted())
+            return {};
     }
     QElapsedTimer waited;
     waited.start();
@@ -131,7 +132,8 @@ public:
                         {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
                          QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
                          QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
-        m_process.waitForStarted();
+        if (!m_process.waitForStarted())
+            qWarning("Recorder: parec did not start: %s", qPrintable(m_process.errorString()));
     }
     ~Recorder()
     {
@@ -364,7 +366,7 @@ private:
     QElapsedTimer m_life;
     QTimer m_timer;
     std::thread m_control;
-    cpu_set_t m_affinity;
+    cpu_set_t m_affinity{};
     std::atomic<bool> m_stop{false};
     std::vector<double> m_beats;
     std::atomic<std::uint64_t> m_beatCount{0};

@@ -120,9 +120,9 @@ TimedCue alarmCue(double dueMs)
 {
     TimedCue c;
     c.dueMs = dueMs;
-    for (int i = 0; i < 3; ++i) {
-        c.tones[size_t(2 * i)] = {880, 0.45 * i, 0.22};
-        c.tones[size_t(2 * i + 1)] = {660, 0.45 * i + 0.22, 0.2};
+    for (size_t i = 0; i < 3; ++i) {
+        c.tones[2 * i] = {880, 0.45 * double(i), 0.22};
+        c.tones[2 * i + 1] = {660, 0.45 * double(i) + 0.22, 0.2};
     }
     c.count = 6;
     return c;

@@ -165,7 +165,7 @@ public:
                         best = f;
                     }
                 }
-                out.push_back({at, best});
+                out.emplace_back(at, best);
             }
             zeros = 0;
         }
@@ -212,7 +212,8 @@ private:
     void pull()
     {
         const double queued = double(m_samples.size()) - m_consumed;
-        const auto want = std::int64_t(Timing.latencyMs * rate / 1000 - queued);
+        const std::int64_t kept = std::int64_t(Timing.latencyMs) * rate / 1000; // whole frames
+        const auto want = std::int64_t(double(kept) - queued);
         if (want <= 0)
             return;
         ++m_requests;

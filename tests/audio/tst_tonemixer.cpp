@@ -271,6 +271,7 @@ void ToneMixerTest::reminders()
     rig.player.playOtRemind(beeps, rig.now());
     const auto got = rig.out->render(1.0);
     std::vector<ToneSpec> tones;
+    tones.reserve(size_t(beeps));
     for (int i = 0; i < beeps; ++i)
         tones.push_back({620, 0.22 * i, 0.14});
     QVERIFY(maxDeviation(got, reference(tones, got.size())) < 2e-6);

@@ -74,7 +74,8 @@ QVariantMap readBack(const QString &file)
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
@@ -136,7 +137,7 @@ void PrefsTest::storedTexts_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QVariant>("expected");
 
-    const auto row = [](const char *line, const char *name, QVariant expected) {
+    const auto row = [](const char *line, const char *name, const QVariant &expected) {
         QTest::addRow("%s", line) << QByteArray(line) << QString::fromLatin1(name) << expected;
     };
     row("totalSec=90", "totalSec", qint64(90));
@@ -318,7 +319,7 @@ QByteArray utf16(const QByteArray &utf8, QStringConverter::Encoding encoding)
 QByteArray oversized()
 {
     QByteArray out = "[General]\n" + goodLines;
-    for (int i = 0; out.size() <= 1200 * 1024; ++i)
+    for (int i = 0; out.size() <= qsizetype(1200) * 1024; ++i)
         out += "stray" + QByteArray::number(i) + "=" + QByteArray(32, 'x') + "\n";
     return out;
 }

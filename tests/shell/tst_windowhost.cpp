@@ -262,7 +262,7 @@ void WindowHostTest::winCallFailureWritesOneLineAndTheCallerGoesOn()
     WarningLog log;
     QStringList steps;
     QFuture<void> done = winCall(m_host.get(), this, [](WindowHost &h) {
-        return h.request("setTitle").then([](QVariant) {});
+        return h.request("setTitle").then([](const QVariant &) {});
     });
     steps << "caller went on";
     QVERIFY(settle(done));

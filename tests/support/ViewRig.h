@@ -30,9 +30,7 @@ namespace quelvaro::view {
 class Overlay;
 } // namespace quelvaro::view
 
-namespace quelvaro {
-
-namespace test {
+namespace quelvaro::test {
 
 // The real view in the real main window, on a fake clock. Owns everything it
 // builds and takes it down in reverse order, so a test's cleanup is one call.
@@ -98,5 +96,4 @@ private:
     QString m_error;
 };
 
-} // namespace test
-} // namespace quelvaro
+} // namespace quelvaro::test

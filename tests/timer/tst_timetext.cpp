@@ -109,7 +109,7 @@ void TimeTextTest::warningColor_data()
     const OptRgb none;
     struct Row
     {
-        double rem;
+        double rem = 0;
         Rgb white;
         Rgb black;
     };

@@ -19,7 +19,7 @@ namespace {
 
 QString findWine(const QString &name)
 {
-    const QString onPath = QStandardPaths::findExecutable(name);
+    QString onPath = QStandardPaths::findExecutable(name);
     if (!onPath.isEmpty())
         return onPath;
     const QString debian = QStringLiteral("/usr/lib/wine/") + name;
@@ -85,7 +85,10 @@ WineRig::WineRig()
     }
     m_prefix = m_dir.filePath(QStringLiteral("prefix"));
     const QString unpack = m_dir.filePath(QStringLiteral("zip"));
-    QDir().mkpath(unpack);
+    if (!QDir().mkpath(unpack)) {
+        fail(QStringLiteral("cannot make %1").arg(unpack));
+        return;
+    }
     QProcess tar;
     tar.setWorkingDirectory(unpack);
     tar.start(QStringLiteral("cmake"),
@@ -154,7 +157,7 @@ QString WineRig::roamingAppData() const
 {
     const QDir users(m_prefix + QStringLiteral("/drive_c/users"));
     for (const QString &user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString roaming = users.filePath(user + QStringLiteral("/AppData/Roaming"));
+        QString roaming = users.filePath(user + QStringLiteral("/AppData/Roaming"));
         if (user != QStringLiteral("Public") && QFileInfo(roaming).isDir())
             return roaming;
     }
@@ -173,7 +176,8 @@ bool WineRig::storeSettings(const QByteArray &ini) const
     QDir(QFileInfo(file).path()).removeRecursively();
     if (ini.isEmpty())
         return true;
-    QDir().mkpath(QFileInfo(file).path());
+    if (!QDir().mkpath(QFileInfo(file).path()))
+        return false;
     QFile out(file);
     return out.open(QIODevice::WriteOnly) && out.write("[General]\n" + ini) > 0;
 }

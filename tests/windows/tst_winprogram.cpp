@@ -174,7 +174,7 @@ void WinProgramTest::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(&m_backdrop));
     m_shots = qEnvironmentVariable("QUELVARO_SHOTS");
     if (!m_shots.isEmpty())
-        QDir().mkpath(m_shots);
+        QVERIFY(QDir().mkpath(m_shots));
 }
 
 void WinProgramTest::cleanupTestCase()

@@ -80,11 +80,11 @@ double ColourTransition::timeAt(double p) const
     return m_span * hi;
 }
 
-double ColourTransition::value(int i, double t) const
+double ColourTransition::value(int channel, double t) const
 {
     if (m_span <= 0 || t >= m_span)
-        return m_to[i];
-    return m_from[i] + (m_to[i] - m_from[i]) * progress(t);
+        return m_to[channel];
+    return m_from[channel] + (m_to[channel] - m_from[channel]) * progress(t);
 }
 
 QRgb ColourTransition::at(double t) const

@@ -81,7 +81,7 @@ QImage grow(const QImage &small, int f, int w, int h, int firstBlock)
             const float t = fx[size_t(x)];
             const float top = r0[a] + t * (r0[b] - r0[a]);
             const float bottom = r1[a] + t * (r1[b] - r1[a]);
-            o[x] = uchar(top + fy * (bottom - top) + 0.5f);
+            o[x] = uchar(std::clamp(top + fy * (bottom - top) + 0.5f, 0.f, 255.f));
         }
     }
     return out;
@@ -182,7 +182,7 @@ QImage blurDirect(const QImage &alpha, qreal sigma)
 
     // Horizontal pass over a zero-padded row.
     QImage result(w, h, QImage::Format_Alpha8);
-    std::vector<float> padded(size_t(w) + 2 * r, 0.f);
+    std::vector<float> padded(size_t(w) + 2 * size_t(r), 0.f);
     for (int y = 0; y < h; ++y) {
         std::copy_n(mid.data() + size_t(y) * w, w, padded.data() + r);
         uchar *out = result.scanLine(y);

@@ -20,9 +20,9 @@ void tint(const QImage &alpha, QRgb c, QImage &out, int x0 = 0, int x1 = INT_MAX
     x0 = std::clamp(x0, 0, alpha.width());
     x1 = std::clamp(x1, 0, alpha.width());
     QRgb table[256];
-    const uint ca = qAlpha(c);
-    for (uint v = 0; v < 256; ++v) {
-        const uint a = (v * ca + 127) / 255;
+    const int ca = qAlpha(c);
+    for (int v = 0; v < 256; ++v) {
+        const int a = (v * ca + 127) / 255;
         table[v] = qRgba((qRed(c) * a + 127) / 255, (qGreen(c) * a + 127) / 255,
                          (qBlue(c) * a + 127) / 255, a);
     }

@@ -69,13 +69,16 @@ void LayerWindow::paint()
     QPaintDevice *device = m_store.paintDevice();
     auto *target = device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
     if (target && target->format() == m_image.format()) {
-        // A plain copy: the pixels are exactly the ones the scene draws.
+        // A plain copy: the pixels are exactly the ones the scene draws, four
+        // bytes each in the backing store's format.
+        constexpr qsizetype PixelBytes = 4;
         target->fill(Qt::transparent);
         const QRect to = QRect(m_origin, m_image.size()).intersected(target->rect());
         for (int y = to.top(); y <= to.bottom(); ++y)
-            std::memcpy(target->scanLine(y) + to.left() * 4,
-                        m_image.constScanLine(y - m_origin.y()) + (to.left() - m_origin.x()) * 4,
-                        size_t(to.width()) * 4);
+            std::memcpy(target->scanLine(y) + to.left() * PixelBytes,
+                        m_image.constScanLine(y - m_origin.y()) +
+                            (to.left() - m_origin.x()) * PixelBytes,
+                        size_t(to.width() * PixelBytes));
     } else {
         QPainter p(device);
         p.setCompositionMode(QPainter::CompositionMode_Source);

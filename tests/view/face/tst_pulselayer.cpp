@@ -217,7 +217,7 @@ void PulseLayerTest::layerCarriesThePulse()
     QTest::qWait(50);
     QSignalSpy frames(m_rig.window(), &QQuickWindow::frameSwapped);
     QString shown = m_rig.countdown()->timeText();
-    int newTexts = 0;
+    qsizetype newTexts = 0;
     qreal lowest = 1;
     qreal highest = 0;
     int steps = 0;

@@ -107,7 +107,7 @@ void SettingsSheetTest::initTestCase()
 void SettingsSheetTest::init()
 {
     QDir(m_home.path()).removeRecursively();
-    QDir().mkpath(m_home.path());
+    QVERIFY(QDir().mkpath(m_home.path()));
     QVERIFY2(m_rig.load({.withHost = false, .recordCues = true, .waitForExposed = false}),
              qPrintable(m_rig.error()));
     m_cues = m_rig.recordedCues();
