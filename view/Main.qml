@@ -9,7 +9,7 @@ Item {
     id: app
     anchors.fill: parent
 
-    // The view's state, given by the program.
+    // The view's state, given by the program with the stored settings in.
     required property Overlay overlay
     readonly property Countdown countdown: overlay.countdown
     readonly property Face face: overlay.face
@@ -269,6 +269,4 @@ Item {
         anchors.fill: parent
         asynchronous: true
     }
-
-    Component.onCompleted: app.overlay.startUp()
 }
