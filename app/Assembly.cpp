@@ -1,6 +1,6 @@
-#include "Assembly.h"
+#include "app/Assembly.h"
 
-#include "WindowHost.h"
+#include "shell/WindowHost.h"
 
 #include <QQuickWindow>
 
@@ -8,7 +8,8 @@ namespace quelvaro::app {
 
 Assembly::Assembly(const Services &services)
     : m_window(shell::createMainWindow()),
-      m_host(m_window && services.withHost ? std::make_unique<WindowHost>(*m_window) : nullptr),
+      m_host(m_window && services.withHost ? std::make_unique<shell::WindowHost>(*m_window)
+                                           : nullptr),
       m_overlay({m_host.get(), services.clock, services.cues, services.store})
 {
     QQmlEngine::setObjectOwnership(&m_overlay, QQmlEngine::CppOwnership);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Overlay.h"
-#include "Shell.h"
+#include "shell/Shell.h"
+#include "view/Overlay.h"
 
 #include <QQmlEngine>
 #include <QString>
@@ -11,14 +11,20 @@
 
 class QQuickWindow;
 
-namespace quelvaro {
+namespace quelvaro::prefs {
+class PreferenceStore;
+} // namespace quelvaro::prefs
 
+namespace quelvaro::shell {
+class WindowHost;
+} // namespace quelvaro::shell
+
+namespace quelvaro::timer {
 class Clock;
 class CuePlayer;
-class PreferenceStore;
-class WindowHost;
+} // namespace quelvaro::timer
 
-namespace app {
+namespace quelvaro::app {
 
 // The program's objects, built in one place in the order they need one
 // another: the main window and its host, the view's state over the clock,
@@ -31,9 +37,9 @@ class Assembly
 public:
     struct Services
     {
-        Clock &clock;
-        CuePlayer &cues;
-        PreferenceStore &store;
+        timer::Clock &clock;
+        timer::CuePlayer &cues;
+        prefs::PreferenceStore &store;
         // Without a host the window is neither placed nor shown, and every
         // window request of the view does nothing.
         bool withHost = true;
@@ -53,21 +59,20 @@ public:
 
     // Null when the system gave no window.
     QQuickWindow *window() const { return m_window.get(); }
-    WindowHost *host() const { return m_host.get(); }
-    Overlay &overlay() { return m_overlay; }
+    shell::WindowHost *host() const { return m_host.get(); }
+    view::Overlay &overlay() { return m_overlay; }
     QQmlEngine &engine() { return m_engine; }
     // The page's root item once started; null before or after a failure.
     QObject *root() const { return m_view.root.get(); }
 
 private:
     std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<WindowHost> m_host;
-    Overlay m_overlay;
+    std::unique_ptr<shell::WindowHost> m_host;
+    view::Overlay m_overlay;
     // After everything the page uses, so it goes first.
     QQmlEngine m_engine;
     shell::LoadedView m_view;
     QString m_error;
 };
 
-} // namespace app
-} // namespace quelvaro
+} // namespace quelvaro::app

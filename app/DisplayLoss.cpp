@@ -1,7 +1,7 @@
-#include "DisplayLoss.h"
+#include "app/DisplayLoss.h"
 
-#include "AppIdentity.h"
-#include "ProcessExit.h"
+#include "app/ProcessExit.h"
+#include "shell/AppIdentity.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -23,7 +23,7 @@ bool isDisplayLoss(QtMsgType type, const QString &text)
 void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (isDisplayLoss(type, text)) {
-        std::fprintf(stderr, "%s: the display is gone; ending\n", identity::ProductName);
+        std::fprintf(stderr, "%s: the display is gone; ending\n", shell::identity::ProductName);
         exitSkippingLibraryTeardown(1);
     }
     if (passOn)

@@ -1,9 +1,9 @@
-#include "ProcessExit.h"
+#include "app/ProcessExit.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace quelvaro {
+namespace quelvaro::app {
 
 void exitSkippingLibraryTeardown(int status)
 {
@@ -11,4 +11,4 @@ void exitSkippingLibraryTeardown(int status)
     std::_Exit(status);
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::app

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace quelvaro {
+namespace quelvaro::app {
 
 // Ends the process with `status` once everything of ours is torn down,
 // skipping the static destructors of the libraries. Qt 6.4's PulseAudio
@@ -9,4 +9,4 @@ namespace quelvaro {
 // process has nothing left to do, so it must not crash on the way out.
 [[noreturn]] void exitSkippingLibraryTeardown(int status);
 
-} // namespace quelvaro
+} // namespace quelvaro::app

@@ -1,12 +1,12 @@
-#include "Program.h"
+#include "app/Program.h"
 
-#include "AppIdentity.h"
-#include "Assembly.h"
-#include "Clock.h"
-#include "PreferenceStore.h"
-#include "Shell.h"
-#include "StreamOutput.h"
-#include "ToneCuePlayer.h"
+#include "app/Assembly.h"
+#include "audio/StreamOutput.h"
+#include "audio/ToneCuePlayer.h"
+#include "prefs/PreferenceStore.h"
+#include "shell/AppIdentity.h"
+#include "shell/Shell.h"
+#include "timer/Clock.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -15,10 +15,10 @@ namespace quelvaro::app {
 
 int run(QGuiApplication &app, const QUrl &startPage)
 {
-    IniPreferenceStore store(
-        IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
-    SystemClock clock;
-    ToneCuePlayer cues(clock, &audio::StreamOutput::open);
+    prefs::IniPreferenceStore store(prefs::IniPreferenceStore::defaultFilePath(
+        QString::fromLatin1(shell::identity::ApplicationId)));
+    timer::SystemClock clock;
+    audio::ToneCuePlayer cues(clock, &audio::StreamOutput::open);
     // Declared after what it is given, so it goes first.
     Assembly assembly({clock, cues, store});
     if (!assembly.start(startPage))

@@ -1,8 +1,8 @@
-#include "DisplayLoss.h"
-#include "Overlay.h"
-#include "ProcessExit.h"
-#include "Program.h"
-#include "Shell.h"
+#include "app/DisplayLoss.h"
+#include "app/ProcessExit.h"
+#include "app/Program.h"
+#include "shell/Shell.h"
+#include "view/Overlay.h"
 
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
         QGuiApplication app(qtArgc, argv);
         trap.reset();
         quelvaro::shell::configureApplication(app);
-        status = quelvaro::app::run(app, quelvaro::Overlay::startPage());
+        status = quelvaro::app::run(app, quelvaro::view::Overlay::startPage());
     }
-    quelvaro::exitSkippingLibraryTeardown(status);
+    quelvaro::app::exitSkippingLibraryTeardown(status);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "CueTimeline.h"
+#include "audio/CueTimeline.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-namespace quelvaro {
+namespace quelvaro::audio {
 
 // Where cues are played. An output keeps itself going: it opens its device,
 // notices when the device or the sound server goes away, reports that once and
@@ -34,4 +34,4 @@ public:
 // audio layer at all.
 using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>(QString *error)>;
 
-} // namespace quelvaro
+} // namespace quelvaro::audio

@@ -1,4 +1,4 @@
-#include "CorkPolicy.h"
+#include "audio/CorkPolicy.h"
 
 #include <algorithm>
 #include <cmath>

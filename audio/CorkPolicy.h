@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CueTimeline.h"
+#include "audio/CueTimeline.h"
 
 namespace quelvaro::audio {
 

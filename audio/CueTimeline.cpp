@@ -1,10 +1,10 @@
-#include "CueTimeline.h"
+#include "audio/CueTimeline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace quelvaro {
+namespace quelvaro::audio {
 
 namespace {
 // Cues further ahead than this wait, so they get the freshest mapping.
@@ -139,4 +139,4 @@ void CueTimeline::render(float *out, int frames)
     m_mixer.render(out, frames);
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::audio

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ToneMixer.h"
+#include "audio/ToneMixer.h"
 
 #include <array>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-namespace quelvaro {
+namespace quelvaro::audio {
 
 // One cue as the output receives it: its tones as offsets from the moment it
 // is due, that moment on the output's steady clock, and how long it may be
@@ -114,4 +114,4 @@ private:
     int m_late = 0;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::audio

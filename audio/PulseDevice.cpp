@@ -3,8 +3,8 @@
 // closing are requests whose answers come through the loop, and the feeding
 // loop holds each to a deadline, so a frozen server costs a timeout, never a
 // hang.
-#include "OutputDevice.h"
-#include "StreamShared.h"
+#include "audio/OutputDevice.h"
+#include "audio/StreamShared.h"
 
 #include <pulse/pulseaudio.h>
 

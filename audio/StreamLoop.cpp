@@ -1,8 +1,8 @@
 // The feeding loop every platform's device runs under.
-#include "StreamLoop.h"
+#include "audio/StreamLoop.h"
 
-#include "CorkPolicy.h"
-#include "StreamShared.h"
+#include "audio/CorkPolicy.h"
+#include "audio/StreamShared.h"
 
 #include <algorithm>
 #include <cmath>

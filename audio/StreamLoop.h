@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CueTimeline.h"
-#include "OutputDevice.h"
-#include "SteadyMs.h"
+#include "audio/CueTimeline.h"
+#include "audio/OutputDevice.h"
+#include "audio/SteadyMs.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "StreamOutput.h"
+#include "audio/StreamOutput.h"
 
-#include "SteadyMs.h"
-#include "StreamLoop.h"
-#include "StreamShared.h"
+#include "audio/SteadyMs.h"
+#include "audio/StreamLoop.h"
+#include "audio/StreamShared.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AudioOutput.h"
-#include "OutputDevice.h"
+#include "audio/AudioOutput.h"
+#include "audio/OutputDevice.h"
 
 #include <memory>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "StreamShared.h"
+#include "audio/StreamShared.h"
 
-#include "Logging.h"
+#include "audio/Logging.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
-#include "ToneCuePlayer.h"
+#include "audio/ToneCuePlayer.h"
 
-#include "Clock.h"
-#include "Logging.h"
+#include "audio/Logging.h"
+#include "timer/Clock.h"
 
 #include <QDebug>
 
@@ -9,9 +9,9 @@
 #include <array>
 #include <cmath>
 
-namespace quelvaro {
+namespace quelvaro::audio {
 
-ToneCuePlayer::ToneCuePlayer(const Clock &clock, AudioOutputFactory open)
+ToneCuePlayer::ToneCuePlayer(const timer::Clock &clock, AudioOutputFactory open)
     : m_clock(clock), m_open(std::move(open))
 {
 }
@@ -64,7 +64,7 @@ void ToneCuePlayer::tellExpected()
                                                   : m_expected);
 }
 
-void ToneCuePlayer::play(std::span<const ToneSpec> offsets, CueTime at)
+void ToneCuePlayer::play(std::span<const ToneSpec> offsets, timer::CueTime at)
 {
     if (!ready())
         return;
@@ -79,18 +79,18 @@ void ToneCuePlayer::play(std::span<const ToneSpec> offsets, CueTime at)
     m_output->schedule(cue);
 }
 
-void ToneCuePlayer::beep(double freq, double start, double dur, CueTime at)
+void ToneCuePlayer::beep(double freq, double start, double dur, timer::CueTime at)
 {
     const ToneSpec tone{freq, start, dur};
     play(std::span<const ToneSpec>(&tone, 1), at);
 }
 
-void ToneCuePlayer::tickBeep(int sec, CueTime at)
+void ToneCuePlayer::tickBeep(int sec, timer::CueTime at)
 {
     beep(sec <= 3 ? TickHighHz : TickLowHz, 0, TickDur, at);
 }
 
-void ToneCuePlayer::playAlarm(CueTime at)
+void ToneCuePlayer::playAlarm(timer::CueTime at)
 {
     std::array<ToneSpec, 6> tones;
     for (int i = 0; i < 3; ++i) {
@@ -100,7 +100,7 @@ void ToneCuePlayer::playAlarm(CueTime at)
     play(tones, at);
 }
 
-void ToneCuePlayer::playOtRemind(int beeps, CueTime at)
+void ToneCuePlayer::playOtRemind(int beeps, timer::CueTime at)
 {
     std::array<ToneSpec, 3> tones;
     const int n = std::clamp(beeps, 1, 3);
@@ -109,4 +109,4 @@ void ToneCuePlayer::playOtRemind(int beeps, CueTime at)
     play(std::span<const ToneSpec>(tones.data(), size_t(n)), at);
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::audio

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "AudioOutput.h"
-#include "CuePlayer.h"
+#include "audio/AudioOutput.h"
+#include "timer/CuePlayer.h"
 
 #include <limits>
 #include <optional>
 
-namespace quelvaro {
-
+namespace quelvaro::timer {
 class Clock;
+} // namespace quelvaro::timer
+
+namespace quelvaro::audio {
 
 // The cues as tones on an audio output. The output is created on first need
 // and kept: it deals with lost devices and servers itself. Due times come on
 // the engine's clock and are handed to the output on its own.
-class ToneCuePlayer final : public CuePlayer
+class ToneCuePlayer final : public timer::CuePlayer
 {
 public:
     static constexpr double TickLowHz = 784;
@@ -28,26 +30,26 @@ public:
     static constexpr double RemindDur = 0.14;
     static constexpr double RemindEvery = 0.22;
 
-    ToneCuePlayer(const Clock &clock, AudioOutputFactory open);
+    ToneCuePlayer(const timer::Clock &clock, AudioOutputFactory open);
     ~ToneCuePlayer() override;
 
     void ensureAudio() override;
-    void tickBeep(int sec, CueTime at) override;
-    void playAlarm(CueTime at) override;
-    void playOtRemind(int beeps, CueTime at) override;
+    void tickBeep(int sec, timer::CueTime at) override;
+    void playAlarm(timer::CueTime at) override;
+    void playOtRemind(int beeps, timer::CueTime at) override;
     void expectCue(double dueMs) override;
 
     // One tone `start` seconds after `at`, lasting `dur`.
-    void beep(double freq, double start, double dur, CueTime at);
+    void beep(double freq, double start, double dur, timer::CueTime at);
 
 private:
     // Creates the output if needed; false when there is none to play on.
     bool ready();
-    void play(std::span<const ToneSpec> offsets, CueTime at);
+    void play(std::span<const ToneSpec> offsets, timer::CueTime at);
     // Passes the expected cue on to the output when it changed.
     void tellExpected();
 
-    const Clock &m_clock;
+    const timer::Clock &m_clock;
     AudioOutputFactory m_open;
     std::unique_ptr<AudioOutput> m_output;
     bool m_reported = false;
@@ -55,4 +57,4 @@ private:
     std::optional<double> m_told; // what the output was last told
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::audio

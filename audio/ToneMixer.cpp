@@ -1,10 +1,10 @@
-#include "ToneMixer.h"
+#include "audio/ToneMixer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace quelvaro {
+namespace quelvaro::audio {
 
 ToneMixer::ToneMixer(int sampleRate) : m_rate(std::max(1, sampleRate))
 {
@@ -120,4 +120,4 @@ void ToneMixer::render(float *out, int frames)
     std::erase_if(m_tones, [b1](const Tone &t) { return t.stopFrame <= b1; });
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::audio

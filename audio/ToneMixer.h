@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-namespace quelvaro {
+namespace quelvaro::audio {
 
 // One tone of a cue: `freq` hertz from `start` (seconds on the output's clock)
 // for `dur` seconds of audible length.
@@ -79,4 +79,4 @@ private:
     std::vector<double> m_bound;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::audio

@@ -3,11 +3,11 @@
 // default render device is looked up here, never on the UI thread; a default
 // that changes is told by the system (or, where it tells nothing, looked up
 // once a second) and followed.
-#include "OutputDevice.h"
-#include "SteadyMs.h"
-#include "SteadyTime.h"
-#include "StreamShared.h"
-#include "WasapiRules.h"
+#include "audio/OutputDevice.h"
+#include "audio/SteadyMs.h"
+#include "audio/StreamShared.h"
+#include "audio/WasapiRules.h"
+#include "timer/SteadyTime.h"
 
 #include <windows.h>
 
@@ -332,7 +332,7 @@ std::optional<double> WasapiDevice::latencyMs(UINT32 padding)
     UINT64 position = 0, at = 0;
     if (m_clock && SUCCEEDED(m_clock->GetPosition(&position, &at))) {
         // IAudioClock stamps its readings in 100 ns units of the counter.
-        const auto now = UINT64(performanceCounterNs() / 100);
+        const auto now = UINT64(timer::performanceCounterNs() / 100);
         const double ageMs = double(now - std::min(at, now)) / 10000.0;
         return wasapi::latencyFromPosition({position, m_clockFrequency, ageMs}, m_startedAt,
                                            m_written, m_format.rate);

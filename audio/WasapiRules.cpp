@@ -1,5 +1,5 @@
 // The WASAPI device's rules that need no Windows.
-#include "WasapiRules.h"
+#include "audio/WasapiRules.h"
 
 namespace quelvaro::audio::wasapi {
 

@@ -1,10 +1,10 @@
 // Cost of one steady-state tick with its render, and of the pure text and colour helpers.
-#include "Countdown.h"
-#include "FakeClock.h"
-#include "Preferences.h"
-#include "RecordingCues.h"
-#include "TimeText.h"
-#include "WarningColor.h"
+#include "prefs/Preferences.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingCues.h"
+#include "timer/Countdown.h"
+#include "timer/TimeText.h"
+#include "timer/WarningColor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,8 @@
 #include <cstddef>
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
 
 namespace {
 std::atomic<long> allocations{0};

@@ -3,16 +3,16 @@
 // tick) and in overtime (the pulse). Run under a display, once per renderer:
 //   QT_QUICK_BACKEND=rhi scripts/with-desktop build/dev/bench/bench_face
 //   QT_QUICK_BACKEND=software scripts/with-desktop build/dev/bench/bench_face
-#include "AppIdentity.h"
-#include "Assembly.h"
-#include "Clock.h"
-#include "Countdown.h"
-#include "Overlay.h"
-#include "PreferenceStore.h"
-#include "Preferences.h"
-#include "StreamOutput.h"
-#include "Stretch.h"
-#include "ToneCuePlayer.h"
+#include "app/Assembly.h"
+#include "audio/StreamOutput.h"
+#include "audio/ToneCuePlayer.h"
+#include "bench/Stretch.h"
+#include "prefs/PreferenceStore.h"
+#include "prefs/Preferences.h"
+#include "shell/AppIdentity.h"
+#include "timer/Clock.h"
+#include "timer/Countdown.h"
+#include "view/Overlay.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -26,6 +26,11 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::audio;
+using namespace quelvaro::prefs;
+using namespace quelvaro::shell;
+using namespace quelvaro::timer;
+using namespace quelvaro::view;
 
 int main(int argc, char *argv[])
 {

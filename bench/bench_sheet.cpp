@@ -4,15 +4,15 @@
 // face alone. Run under a display; the software renderer unless
 // QT_QUICK_BACKEND names another:
 //   scripts/with-desktop build/dev/bench/bench_sheet
-#include "AppIdentity.h"
-#include "Assembly.h"
-#include "Clock.h"
-#include "Countdown.h"
-#include "CuePlayer.h"
-#include "Overlay.h"
-#include "PreferenceStore.h"
-#include "Stretch.h"
-#include "settings/SettingsSheet.h"
+#include "app/Assembly.h"
+#include "bench/Stretch.h"
+#include "prefs/PreferenceStore.h"
+#include "shell/AppIdentity.h"
+#include "timer/Clock.h"
+#include "timer/Countdown.h"
+#include "timer/CuePlayer.h"
+#include "view/Overlay.h"
+#include "view/settings/SettingsSheet.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +31,10 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::shell;
+using namespace quelvaro::timer;
+using namespace quelvaro::view;
 
 namespace {
 

@@ -1,12 +1,13 @@
 // Cost of the tone mixer per second of audio, as a multiple of real time.
-#include "ToneCuePlayer.h"
-#include "ToneMixer.h"
+#include "audio/ToneCuePlayer.h"
+#include "audio/ToneMixer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 using namespace quelvaro;
+using namespace quelvaro::audio;
 
 namespace {
 

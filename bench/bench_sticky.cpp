@@ -3,13 +3,13 @@
 // changes around it, with the real view in the real window under a window
 // manager. Run under the virtual desktop:
 //   scripts/with-desktop build/dev/bench/bench_sticky
-#include "AppIdentity.h"
-#include "Assembly.h"
-#include "Clock.h"
-#include "CuePlayer.h"
-#include "Overlay.h"
-#include "PreferenceStore.h"
-#include "window/WindowActions.h"
+#include "app/Assembly.h"
+#include "prefs/PreferenceStore.h"
+#include "shell/AppIdentity.h"
+#include "timer/Clock.h"
+#include "timer/CuePlayer.h"
+#include "view/Overlay.h"
+#include "view/window/WindowActions.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -26,6 +26,10 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::shell;
+using namespace quelvaro::timer;
+using namespace quelvaro::view;
 
 // Heap allocations of this thread (the UI thread), counted at the source:
 // every malloc, calloc and realloc of the process goes through these, from

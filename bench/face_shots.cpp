@@ -2,10 +2,10 @@
 // two builds can be compared pixel by pixel (bench/compare-shots):
 //   scripts/with-desktop build/dev/bench/face_shots OUT-DIR
 // Run with QT_SCALE_FACTOR=1.25 or 1.5 for the scaled cases.
-#include "Countdown.h"
-#include "Overlay.h"
-#include "Preferences.h"
-#include "ViewRig.h"
+#include "prefs/Preferences.h"
+#include "tests/support/ViewRig.h"
+#include "timer/Countdown.h"
+#include "view/Overlay.h"
 
 #include <QCursor>
 #include <QDir>
@@ -22,6 +22,8 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
 
 int main(int argc, char *argv[])
 {

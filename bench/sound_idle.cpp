@@ -3,7 +3,7 @@
 // resting (no cue near), and with one kept playing silence by a cue always
 // foreseen a second ahead. Run under scripts/with-desktop. Linux only: reads
 // /proc.
-#include "StreamOutput.h"
+#include "audio/StreamOutput.h"
 
 #include <QCoreApplication>
 #include <QDir>

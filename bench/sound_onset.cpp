@@ -11,11 +11,11 @@
 // the cues it foresees, the others come unannounced, as a cue after a change
 // of settings does. Prints how late each kind is heard, and what waking the
 // stream took.
-#include "Clock.h"
-#include "SteadyMs.h"
-#include "StreamOutput.h"
-#include "StreamShared.h"
-#include "ToneCuePlayer.h"
+#include "audio/SteadyMs.h"
+#include "audio/StreamOutput.h"
+#include "audio/StreamShared.h"
+#include "audio/ToneCuePlayer.h"
+#include "timer/Clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,6 +31,8 @@
 #include <vector>
 
 using namespace quelvaro;
+using namespace quelvaro::audio;
+using namespace quelvaro::timer;
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Feeds arbitrary stored texts to the readers of the settings. The input is
 // one text, taken as UTF-8 (invalid bytes included) and also as raw UTF-16.
-#include "StoredText.h"
+#include "prefs/StoredText.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-using namespace quelvaro::storedText;
+using namespace quelvaro::prefs::storedText;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "PreferenceStore.h"
+#include "prefs/PreferenceStore.h"
 
-#include "ReplacementFile.h"
+#include "prefs/ReplacementFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
-namespace quelvaro {
+namespace quelvaro::prefs {
 
 namespace {
 
@@ -339,4 +339,4 @@ QString IniPreferenceStore::commit()
     return {};
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::prefs

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace quelvaro {
+namespace quelvaro::prefs {
 
 // The per-user store of setting texts. Reads and writes complete before they
 // return; failures come back as one line of text for the diagnostic output.
@@ -84,4 +84,4 @@ private:
     bool m_unread = false; // there, but not read: never to be replaced this run
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::prefs

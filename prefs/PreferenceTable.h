@@ -5,7 +5,7 @@
 
 #include <QtGlobal>
 
-namespace quelvaro::preference {
+namespace quelvaro::prefs::preference {
 
 struct Number
 {
@@ -43,4 +43,4 @@ inline constexpr Number OtRemindEvery{"otRemindEvery", 10, 1, 999};
 
 inline constexpr int Count = 11;
 
-} // namespace quelvaro::preference
+} // namespace quelvaro::prefs::preference

@@ -1,6 +1,6 @@
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 
-namespace quelvaro {
+namespace quelvaro::prefs {
 
 namespace {
 
@@ -62,4 +62,4 @@ void Preferences::setOtRemindEvery(int v)
     assign(this, m_otRemindEvery, v, &Preferences::otRemindEveryChanged);
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::prefs

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "PreferenceTable.h"
+#include "prefs/PreferenceTable.h"
 
 #include <QObject>
 #include <QString>
 
-namespace quelvaro {
+namespace quelvaro::prefs {
 
 // The eleven user settings, live for the whole view. Each is named as its key
 // in the store (PreferenceTable.h). Setters notify only on a real change.
@@ -80,4 +80,4 @@ private:
     int m_otRemindEvery = int(preference::OtRemindEvery.fallback);
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::prefs

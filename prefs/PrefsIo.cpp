@@ -1,13 +1,13 @@
-#include "PrefsIo.h"
+#include "prefs/PrefsIo.h"
 
-#include "PreferenceStore.h"
-#include "Preferences.h"
-#include "StoredText.h"
+#include "prefs/PreferenceStore.h"
+#include "prefs/Preferences.h"
+#include "prefs/StoredText.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
 
-namespace quelvaro {
+namespace quelvaro::prefs {
 
 namespace {
 
@@ -124,4 +124,4 @@ bool savePrefs(const Preferences &prefs, PreferenceStore &store)
     return false;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::prefs

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace quelvaro {
+namespace quelvaro::prefs {
 
 class PreferenceStore;
 class Preferences;
@@ -17,4 +17,4 @@ void loadPrefs(Preferences &prefs, PreferenceStore &store);
 // values in memory stay as they are.
 bool savePrefs(const Preferences &prefs, PreferenceStore &store);
 
-} // namespace quelvaro
+} // namespace quelvaro::prefs

@@ -1,4 +1,4 @@
-#include "ReplacementFile.h"
+#include "prefs/ReplacementFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace quelvaro {
+namespace quelvaro::prefs {
 
 namespace {
 
@@ -122,4 +122,4 @@ QString ReplacementFile::replace()
     return {};
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::prefs

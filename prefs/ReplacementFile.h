@@ -6,7 +6,7 @@
 
 class QFileDevice;
 
-namespace quelvaro {
+namespace quelvaro::prefs {
 
 // Writes the bytes into an open file and closes it, checking every write, the
 // flush and the close, so that a full disk is never taken for success; with
@@ -44,4 +44,4 @@ private:
     bool m_placed = false;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::prefs

@@ -1,8 +1,8 @@
-#include "StoredText.h"
+#include "prefs/StoredText.h"
 
 #include <limits>
 
-namespace quelvaro::storedText {
+namespace quelvaro::prefs::storedText {
 
 namespace {
 
@@ -98,4 +98,4 @@ bool readFlag(QStringView text)
     return text == u"true";
 }
 
-} // namespace quelvaro::storedText
+} // namespace quelvaro::prefs::storedText

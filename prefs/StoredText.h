@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace quelvaro::storedText {
+namespace quelvaro::prefs::storedText {
 
 // The number at the start of a text: leading white space, one optional sign,
 // then the longest run of decimal digits; whatever follows is ignored.
@@ -36,4 +36,4 @@ inline QString flagText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-} // namespace quelvaro::storedText
+} // namespace quelvaro::prefs::storedText

@@ -1,8 +1,8 @@
-#include "AllowList.h"
+#include "shell/AllowList.h"
 
-#include "AppIdentity.h"
+#include "shell/AppIdentity.h"
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 AllowList AllowList::grantedTo(const QString &windowLabel)
 {
@@ -25,4 +25,4 @@ AllowList AllowList::grantedTo(const QString &windowLabel)
     return list;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QString>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 // Which window operations the view inside a window may request.
 class AllowList
@@ -16,4 +16,4 @@ private:
     QSet<QString> m_operations;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

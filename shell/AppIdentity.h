@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Version.h"
+#include "shell/Version.h"
 
-namespace quelvaro::identity {
+namespace quelvaro::shell::identity {
 
 inline constexpr char ProductName[] = "Quelvaro";
 inline constexpr char Version[] = QUELVARO_VERSION_STRING;
@@ -11,4 +11,4 @@ inline constexpr char ApplicationId[] = "id.quelvaro.timer";
 inline constexpr char MainWindowLabel[] = "main";
 inline constexpr char MainWindowTitle[] = "Quelvaro";
 
-} // namespace quelvaro::identity
+} // namespace quelvaro::shell::identity

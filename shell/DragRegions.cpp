@@ -1,7 +1,7 @@
-#include "DragRegions.h"
+#include "shell/DragRegions.h"
 
-#include "ItemKinds.h"
-#include "WindowHost.h"
+#include "shell/ItemKinds.h"
+#include "shell/WindowHost.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 namespace {
 Q_LOGGING_CATEGORY(lcShell, "quelvaro.shell")
@@ -144,4 +144,4 @@ bool DragRegionHandler::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TakenPresses.h"
+#include "shell/TakenPresses.h"
 
 #include <QObject>
 #include <QPointF>
@@ -12,7 +12,7 @@ class QQuickItem;
 class QQuickWindow;
 class QWindow;
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 class WindowHost;
 
@@ -93,4 +93,4 @@ private:
     TakenPresses m_taken;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

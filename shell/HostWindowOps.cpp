@@ -1,7 +1,7 @@
-#include "HostWindowOps.h"
+#include "shell/HostWindowOps.h"
 
-#include "SystemDrag.h"
-#include "platform/PlatformWindow.h"
+#include "shell/SystemDrag.h"
+#include "shell/platform/PlatformWindow.h"
 
 #include <QGuiApplication>
 #include <QPromise>
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 namespace {
 int physical(double logical, double scale)
@@ -154,4 +154,4 @@ std::optional<MonitorInfo> HostWindowOps::getPrimaryMonitor()
     return m_platform.primaryMonitor();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

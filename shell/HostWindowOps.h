@@ -1,10 +1,10 @@
 #pragma once
 
-#include "WindowOps.h"
+#include "shell/WindowOps.h"
 
 class QWindow;
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 class PlatformWindow;
 
@@ -42,4 +42,4 @@ private:
     QFuture<void> m_settled = QtFuture::makeReadyFuture();
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

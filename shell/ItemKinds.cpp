@@ -1,8 +1,8 @@
-#include "ItemKinds.h"
+#include "shell/ItemKinds.h"
 
 #include <QQuickItem>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 namespace {
 
@@ -32,4 +32,4 @@ ItemKind itemKindOf(const QQuickItem *item)
     return ItemKind::Passive;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -2,7 +2,7 @@
 
 class QQuickItem;
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 // What a view item is to the pointer and the keyboard, told from Qt Quick's
 // class names in one table: passive, interactive (takes presses of its own),
@@ -16,4 +16,4 @@ enum class ItemKind
 
 ItemKind itemKindOf(const QQuickItem *item);
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -1,4 +1,4 @@
-#include "SessionPlatform.h"
+#include "shell/SessionPlatform.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
-#include "Shell.h"
+#include "shell/Shell.h"
 
-#include "platform/Diagnostics.h"
+#include "shell/platform/Diagnostics.h"
 
-#include "AppIdentity.h"
-#include "SessionPlatform.h"
+#include "shell/AppIdentity.h"
+#include "shell/SessionPlatform.h"
 
 #include <QDragEnterEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "SystemDrag.h"
+#include "shell/SystemDrag.h"
 
-#include "platform/PointerButtons.h"
+#include "shell/platform/PointerButtons.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWindow>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 namespace {
 
@@ -158,4 +158,4 @@ void startResize(QWindow &window, Qt::Edges edges)
         new PointerFollower(window, edges);
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -4,7 +4,7 @@
 
 class QWindow;
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 // The system's interactive move or resize from the current pointer
 // position, started only while the primary button is really held and the
@@ -13,4 +13,4 @@ namespace quelvaro {
 void startMove(QWindow &window);
 void startResize(QWindow &window, Qt::Edges edges);
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

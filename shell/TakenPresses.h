@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 // The buttons whose press a window-level filter took from the view: their
 // double-click and release must not reach the view either.
@@ -29,4 +29,4 @@ private:
     Qt::MouseButtons m_buttons;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

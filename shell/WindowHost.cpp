@@ -1,16 +1,16 @@
-#include "WindowHost.h"
+#include "shell/WindowHost.h"
 
-#include "AppIdentity.h"
-#include "DragRegions.h"
-#include "HostWindowOps.h"
-#include "WindowOps.h"
-#include "platform/PlatformWindow.h"
+#include "shell/AppIdentity.h"
+#include "shell/DragRegions.h"
+#include "shell/HostWindowOps.h"
+#include "shell/WindowOps.h"
+#include "shell/platform/PlatformWindow.h"
 
 #include <QWindow>
 
 #include <cmath>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 namespace {
 
@@ -308,4 +308,4 @@ QFuture<void> WindowHost::setMaximized(bool on)
     return requestVoid(QStringLiteral("setMaximized"), {on});
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

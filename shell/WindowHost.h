@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AllowList.h"
-#include "WindowTypes.h"
+#include "shell/AllowList.h"
+#include "shell/WindowTypes.h"
 
 #include <QFuture>
 #include <QHash>
@@ -17,7 +17,7 @@
 
 class QWindow;
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 class WindowOps;
 class PlatformWindow;
@@ -93,4 +93,4 @@ private:
     bool m_settling = false;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

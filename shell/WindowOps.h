@@ -1,12 +1,12 @@
 #pragma once
 
-#include "WindowTypes.h"
+#include "shell/WindowTypes.h"
 
 #include <QFuture>
 
 #include <optional>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 // The operations a host can carry out on its window, synchronously, on the
 // UI thread. Lengths in are logical pixels, lengths out physical pixels.
@@ -41,4 +41,4 @@ public:
     virtual QFuture<void> settled() { return QtFuture::makeReadyFuture(); }
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

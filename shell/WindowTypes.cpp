@@ -1,9 +1,9 @@
-#include "WindowTypes.h"
+#include "shell/WindowTypes.h"
 
 #include <array>
 #include <utility>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 namespace {
 constexpr std::array<std::pair<ResizeEdge, const char *>, 8> EdgeNames{{
@@ -57,4 +57,4 @@ Qt::Edges toQtEdges(ResizeEdge edge)
     return {};
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

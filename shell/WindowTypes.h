@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 // An edge or corner of the window, named as the view names it.
 enum class ResizeEdge
@@ -52,6 +52,6 @@ private:
     QByteArray m_utf8;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::shell
 
-Q_DECLARE_METATYPE(quelvaro::MonitorInfo)
+Q_DECLARE_METATYPE(quelvaro::shell::MonitorInfo)

@@ -1,8 +1,8 @@
-#include "Clock.h"
+#include "timer/Clock.h"
 
 #include <QTimer>
 
-namespace quelvaro {
+namespace quelvaro::timer {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::unique_ptr<RepeatingTimer> SystemClock::startRepeating(int intervalMs,
     return std::make_unique<QtRepeatingTimer>(intervalMs, std::move(callback));
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "SteadyTime.h"
+#include "timer/SteadyTime.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-namespace quelvaro {
+namespace quelvaro::timer {
 
 // A repeating timer owned by its creator: it fires until it is destroyed.
 class RepeatingTimer
@@ -49,4 +49,4 @@ private:
     Reading m_steadyNs;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

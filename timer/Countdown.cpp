@@ -1,34 +1,34 @@
-#include "Countdown.h"
+#include "timer/Countdown.h"
 
-#include "Clock.h"
-#include "CuePlayer.h"
-#include "Preferences.h"
-#include "TimeText.h"
-#include "WarningColor.h"
+#include "prefs/Preferences.h"
+#include "timer/Clock.h"
+#include "timer/CuePlayer.h"
+#include "timer/TimeText.h"
+#include "timer/WarningColor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace quelvaro {
+namespace quelvaro::timer {
 
-Countdown::Countdown(Preferences &prefs, Clock &clock, CuePlayer &cues, QObject *parent)
+Countdown::Countdown(prefs::Preferences &prefs, Clock &clock, CuePlayer &cues, QObject *parent)
     : QObject(parent), m_prefs(prefs), m_clock(clock), m_cues(cues),
       m_remaining(double(prefs.totalSec()))
 {
     // The warning threshold and base colour in use are always the current ones.
-    connect(&m_prefs, &Preferences::warnPercentChanged, this, &Countdown::render);
-    connect(&m_prefs, &Preferences::colorModeChanged, this, &Countdown::render);
+    connect(&m_prefs, &prefs::Preferences::warnPercentChanged, this, &Countdown::render);
+    connect(&m_prefs, &prefs::Preferences::colorModeChanged, this, &Countdown::render);
     // Overtime switched back on in overtime takes up the current mark, as the
     // reminder switch does: a mark passed while it was off must not sound at
     // once, between two multiples of the interval.
-    connect(&m_prefs, &Preferences::overtimeChanged, this, [this] {
+    connect(&m_prefs, &prefs::Preferences::overtimeChanged, this, [this] {
         if (m_prefs.overtime())
             reseedOtMark();
         forecast();
     });
-    for (auto changed : {&Preferences::beepLastChanged, &Preferences::otRemindChanged,
-                         &Preferences::otRemindEveryChanged})
+    for (auto changed : {&prefs::Preferences::beepLastChanged, &prefs::Preferences::otRemindChanged,
+                         &prefs::Preferences::otRemindEveryChanged})
         connect(&m_prefs, changed, this, &Countdown::forecast);
 }
 
@@ -296,8 +296,8 @@ void Countdown::updateText()
     m_shownSecond = second;
     m_shownNegative = negative;
 
-    QString preview = quelvaro::previewText(m_remaining);
-    QString face = quelvaro::faceText(m_remaining);
+    QString preview = quelvaro::timer::previewText(m_remaining);
+    QString face = quelvaro::timer::faceText(m_remaining);
     if (face != m_timeText) {
         m_timeText = std::move(face);
         emit timeTextChanged();
@@ -320,4 +320,4 @@ void Countdown::updateColor()
     emit digitColorChanged();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

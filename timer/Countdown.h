@@ -3,16 +3,19 @@
 #include <QObject>
 #include <QString>
 
-#include "WarningColor.h"
+#include "timer/WarningColor.h"
 
 #include <memory>
 
-namespace quelvaro {
+namespace quelvaro::prefs {
+class Preferences;
+} // namespace quelvaro::prefs
+
+namespace quelvaro::timer {
 
 class Clock;
 class CuePlayer;
 struct CueTime;
-class Preferences;
 class RepeatingTimer;
 
 // The countdown engine: state, start/pause/reset, the 200 ms ticker and the
@@ -38,7 +41,7 @@ public:
     static constexpr int BlinkFirings = 21;
     static constexpr qint64 MaxDuration = 59999;
 
-    Countdown(Preferences &prefs, Clock &clock, CuePlayer &cues, QObject *parent = nullptr);
+    Countdown(prefs::Preferences &prefs, Clock &clock, CuePlayer &cues, QObject *parent = nullptr);
     ~Countdown() override;
 
     Q_INVOKABLE void start();
@@ -121,7 +124,7 @@ private:
     void updateText();
     void updateColor();
 
-    Preferences &m_prefs;
+    prefs::Preferences &m_prefs;
     Clock &m_clock;
     CuePlayer &m_cues;
 
@@ -151,4 +154,4 @@ private:
     Rgb m_digitColor = WHITE_DIGITS;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

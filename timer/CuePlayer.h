@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace quelvaro {
+namespace quelvaro::timer {
 
 // When a cue is due on the engine's clock, and until when it still means
 // something: a tick belongs to the second on the face and is dropped once that
@@ -44,4 +44,4 @@ public:
     void expectCue(double) override {}
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace quelvaro {
+namespace quelvaro::timer {
 
 // Nanoseconds on the machine's steady clock: it never moves when the wall
 // clock is set (by hand, by time synchronisation, by a change of time zone)
@@ -18,4 +18,4 @@ std::int64_t steadyNowNs();
 std::int64_t performanceCounterNs();
 #endif
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

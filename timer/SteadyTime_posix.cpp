@@ -1,8 +1,8 @@
-#include "SteadyTime.h"
+#include "timer/SteadyTime.h"
 
 #include <time.h>
 
-namespace quelvaro {
+namespace quelvaro::timer {
 
 std::int64_t steadyNowNs()
 {
@@ -18,4 +18,4 @@ std::int64_t steadyNowNs()
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

@@ -1,10 +1,10 @@
-#include "SteadyTime.h"
+#include "timer/SteadyTime.h"
 
 #include <windows.h>
 
 #include <initializer_list>
 
-namespace quelvaro {
+namespace quelvaro::timer {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::int64_t performanceCounterNs()
            std::int64_t(count.QuadPart % frequency) * 1'000'000'000 / frequency;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

@@ -1,8 +1,8 @@
-#include "TimeText.h"
+#include "timer/TimeText.h"
 
 #include <cmath>
 
-namespace quelvaro {
+namespace quelvaro::timer {
 
 double roundSeconds(double seconds)
 {
@@ -56,4 +56,4 @@ QString previewText(double remaining)
     return fmt(std::fabs(remaining));
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace quelvaro {
+namespace quelvaro::timer {
 
 // Nearest whole number, halves toward +infinity: 9.5 -> 10, -2.5 -> -2.
 // The one rounding of seconds used by the text, the engine and the cues.
@@ -17,4 +17,4 @@ QString faceText(double remaining);
 // The settings preview's text: the magnitude, never signed.
 QString previewText(double remaining);
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

@@ -1,8 +1,8 @@
-#include "WarningColor.h"
+#include "timer/WarningColor.h"
 
-#include "TimeText.h"
+#include "timer/TimeText.h"
 
-namespace quelvaro {
+namespace quelvaro::timer {
 
 bool isBlackMode(const QString &colorMode)
 {
@@ -29,4 +29,4 @@ std::optional<Rgb> warningColor(double remaining, std::int64_t totalSec, int war
     return Rgb{blend(base.r, RED.r), blend(base.g, RED.g), blend(base.b, RED.b)};
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

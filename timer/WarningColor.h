@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace quelvaro {
+namespace quelvaro::timer {
 
 struct Rgb
 {
@@ -30,4 +30,4 @@ Rgb modeDigitColor(const QString &colorMode);
 std::optional<Rgb> warningColor(double remaining, std::int64_t totalSec, int warnPercent,
                                 const QString &colorMode);
 
-} // namespace quelvaro
+} // namespace quelvaro::timer

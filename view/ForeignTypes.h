@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Countdown.h"
-#include "Preferences.h"
+#include "prefs/Preferences.h"
+#include "timer/Countdown.h"
 
 #include <QtQml/qqml.h>
 
@@ -9,7 +9,7 @@
 struct CountdownForeign
 {
     Q_GADGET
-    QML_FOREIGN(quelvaro::Countdown)
+    QML_FOREIGN(quelvaro::timer::Countdown)
     QML_NAMED_ELEMENT(Countdown)
     QML_UNCREATABLE("owned by Overlay")
 };
@@ -17,7 +17,7 @@ struct CountdownForeign
 struct PreferencesForeign
 {
     Q_GADGET
-    QML_FOREIGN(quelvaro::Preferences)
+    QML_FOREIGN(quelvaro::prefs::Preferences)
     QML_NAMED_ELEMENT(Preferences)
     QML_UNCREATABLE("owned by Overlay")
 };

@@ -1,10 +1,10 @@
-#include "Overlay.h"
+#include "view/Overlay.h"
 
-#include "PrefsIo.h"
+#include "prefs/PrefsIo.h"
 
 #include <QCoreApplication>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 Overlay::Overlay(const Parts &parts, QObject *parent)
     : QObject(parent), m_host(parts.host), m_store(parts.store),
@@ -32,7 +32,7 @@ QUrl Overlay::startPage()
 void Overlay::prepare()
 {
     // Nothing may read a setting before the stored ones are in.
-    loadPrefs(m_prefs, m_store);
+    prefs::loadPrefs(m_prefs, m_store);
     m_countdown.resetRemainingToTotal();
     // Set whether or not loading changed a setting: the plate starts
     // transparent and only a change would have coloured it.
@@ -53,7 +53,7 @@ void Overlay::appear()
 
 void Overlay::savePrefs()
 {
-    quelvaro::savePrefs(m_prefs, m_store);
+    prefs::savePrefs(m_prefs, m_store);
 }
 
 void Overlay::openSettings()
@@ -79,4 +79,4 @@ void Overlay::closeSettings()
     m_sheet.closeSettings();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -4,19 +4,27 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-#include "Countdown.h"
-#include "Preferences.h"
-#include "controls/Controls.h"
-#include "face/Face.h"
-#include "settings/SettingsSheet.h"
-#include "window/WindowActions.h"
+#include "prefs/Preferences.h"
+#include "timer/Countdown.h"
+#include "view/controls/Controls.h"
+#include "view/face/Face.h"
+#include "view/settings/SettingsSheet.h"
+#include "view/window/WindowActions.h"
 
-namespace quelvaro {
+namespace quelvaro::prefs {
+class PreferenceStore;
+} // namespace quelvaro::prefs
 
+namespace quelvaro::shell {
+class WindowHost;
+} // namespace quelvaro::shell
+
+namespace quelvaro::timer {
 class Clock;
 class CuePlayer;
-class PreferenceStore;
-class WindowHost;
+} // namespace quelvaro::timer
+
+namespace quelvaro::view {
 
 // The view's state: owns the preferences, the countdown and the parts the
 // page binds to, built in the order they need one another, and reaches the
@@ -28,22 +36,22 @@ class Overlay : public QObject
     Q_DISABLE_COPY_MOVE(Overlay)
     QML_ELEMENT
     QML_UNCREATABLE("built by the program")
-    Q_PROPERTY(quelvaro::Countdown *countdown READ countdown CONSTANT FINAL)
-    Q_PROPERTY(quelvaro::Preferences *prefs READ prefs CONSTANT FINAL)
-    Q_PROPERTY(quelvaro::WindowActions *window READ window CONSTANT FINAL)
-    Q_PROPERTY(quelvaro::Controls *controls READ controls CONSTANT FINAL)
-    Q_PROPERTY(quelvaro::Face *face READ face CONSTANT FINAL)
-    Q_PROPERTY(quelvaro::SettingsSheet *sheet READ sheet CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::timer::Countdown *countdown READ countdown CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::prefs::Preferences *prefs READ prefs CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::view::WindowActions *window READ window CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::view::Controls *controls READ controls CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::view::Face *face READ face CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::view::SettingsSheet *sheet READ sheet CONSTANT FINAL)
     Q_PROPERTY(bool settingsOpen READ settingsOpen NOTIFY settingsOpenChanged FINAL)
 
 public:
     // What the view gets from outside. Without a host, window requests are no-ops.
     struct Parts
     {
-        WindowHost *host = nullptr;
-        Clock &clock;
-        CuePlayer &cues;
-        PreferenceStore &store;
+        shell::WindowHost *host = nullptr;
+        timer::Clock &clock;
+        timer::CuePlayer &cues;
+        prefs::PreferenceStore &store;
     };
 
     explicit Overlay(const Parts &parts, QObject *parent = nullptr);
@@ -53,14 +61,14 @@ public:
     // overlay as its required `overlay` property.
     static QUrl startPage();
 
-    Countdown *countdown() { return &m_countdown; }
-    Preferences *prefs() { return &m_prefs; }
+    timer::Countdown *countdown() { return &m_countdown; }
+    prefs::Preferences *prefs() { return &m_prefs; }
     WindowActions *window() { return &m_window; }
     Controls *controls() { return &m_controls; }
     Face *face() { return &m_face; }
     SettingsSheet *sheet() { return &m_sheet; }
     bool settingsOpen() const { return m_sheet.isOpen(); }
-    WindowHost *host() const { return m_host; }
+    shell::WindowHost *host() const { return m_host; }
 
     // Start-up, in two halves around the loading of the page. First the
     // stored settings and the state they give, through the first render, so
@@ -83,15 +91,15 @@ signals:
     void settingsOpenChanged();
 
 private:
-    WindowHost *m_host = nullptr;
-    PreferenceStore &m_store;
+    shell::WindowHost *m_host = nullptr;
+    prefs::PreferenceStore &m_store;
     // In construction order: each part needs only those above it.
-    Preferences m_prefs;
-    Countdown m_countdown;
+    prefs::Preferences m_prefs;
+    timer::Countdown m_countdown;
     WindowActions m_window;
     Controls m_controls;
     Face m_face;
     SettingsSheet m_sheet;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,4 +1,4 @@
-#include "Theme.h"
+#include "view/Theme.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::vector<TextShadow> Theme::watermarkShadows(bool blackDigits)
     return {{0, 1, 3, withAlpha(Qt::black, 0.9)}};
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -6,11 +6,11 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "paint/TextShadow.h"
+#include "view/paint/TextShadow.h"
 
 #include <vector>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // Design tokens and timing curves shared by every part of the view.
 class Theme : public QObject
@@ -133,4 +133,4 @@ public:
     static std::vector<TextShadow> watermarkShadows(bool blackDigits);
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 // Where the program's diagnostic lines go on this system. One implementation
 // per system, chosen with the platform layer.
@@ -16,4 +16,4 @@ QtMessageHandler diagnosticsHandler();
 // desktop has no console); `shownAlready`: the system itself showed it.
 void showStartupFailure(const QString &line, bool shownAlready);
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowTypes.h"
+#include "shell/WindowTypes.h"
 
 #include <QMargins>
 
@@ -9,7 +9,7 @@
 
 class QWindow;
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 // The parts of the window operations that differ between systems. One
 // implementation per system; createPlatformWindow picks it at build time.
@@ -46,4 +46,4 @@ bool windowOpacityComposited();
 // a click meant for the clock never reaches a slide show under it.
 bool clearPixelsPassClicks();
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -2,7 +2,7 @@
 
 class QWindow;
 
-namespace quelvaro::pointer {
+namespace quelvaro::shell::pointer {
 
 // Whether the primary button is down at the system right now. Qt's own
 // button state lags behind: a release still queued reads as "down".
@@ -13,4 +13,4 @@ bool primaryHeld(QWindow &window);
 // which would otherwise wait for a release that already happened.
 void cancelSystemMoveResize(QWindow &window);
 
-} // namespace quelvaro::pointer
+} // namespace quelvaro::shell::pointer

@@ -1,9 +1,9 @@
 // The program's assembly: the page is built from the stored settings, and
 // the window is shown only once the page is in it.
-#include "Assembly.h"
-#include "CuePlayer.h"
-#include "FakeClock.h"
-#include "PreferenceStore.h"
+#include "app/Assembly.h"
+#include "prefs/PreferenceStore.h"
+#include "tests/support/FakeClock.h"
+#include "timer/CuePlayer.h"
 
 #include <QFile>
 #include <QQuickWindow>
@@ -14,6 +14,8 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
 
 class AssemblyTest : public QObject
 {

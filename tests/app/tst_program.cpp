@@ -1,5 +1,5 @@
-#include "Overlay.h"
-#include "Program.h"
+#include "app/Program.h"
+#include "view/Overlay.h"
 
 #include <QGuiApplication>
 #include <QTemporaryFile>
@@ -14,6 +14,7 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::view;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AudioOutput.h"
-#include "CueTimeline.h"
-#include "ToneMixer.h"
+#include "audio/AudioOutput.h"
+#include "audio/CueTimeline.h"
+#include "audio/ToneMixer.h"
 
 #include <cmath>
 #include <numbers>
@@ -25,12 +25,12 @@ struct OfflineMixer
         return out;
     }
 
-    ToneMixer mixer;
+    audio::ToneMixer mixer;
 };
 
 // The timeline as an output whose clock is the frames it rendered: every
 // frame is heard the moment it is rendered. Sample-exact and offline.
-class OfflineOutput final : public AudioOutput
+class OfflineOutput final : public audio::AudioOutput
 {
 public:
     explicit OfflineOutput(int rate = 48000) : timeline(rate, 0) {}
@@ -40,7 +40,7 @@ public:
         return double(timeline.writeFrame()) * 1000.0 / timeline.sampleRate();
     }
     void wake() override { ++wakes; }
-    void schedule(const TimedCue &cue) override { timeline.add(cue); }
+    void schedule(const audio::TimedCue &cue) override { timeline.add(cue); }
     void expectCue(double) override {}
 
     // Renders `seconds` more and returns them.
@@ -54,23 +54,23 @@ public:
         return out;
     }
 
-    CueTimeline timeline;
+    audio::CueTimeline timeline;
     int wakes = 0;
 };
 
 // Records what the cue player hands over.
-class FakeOutput final : public AudioOutput
+class FakeOutput final : public audio::AudioOutput
 {
 public:
     double nowMs() const override { return now; }
     void wake() override { ++wakes; }
-    void schedule(const TimedCue &cue) override { cues.push_back(cue); }
+    void schedule(const audio::TimedCue &cue) override { cues.push_back(cue); }
     void expectCue(double dueMs) override { expected.push_back(dueMs); }
 
     double now = 0;
     int wakes = 0;
     std::vector<double> expected;
-    std::vector<TimedCue> cues;
+    std::vector<audio::TimedCue> cues;
 };
 
 // Amplitude of `freq` in samples [from, from + count): 1.0 for a full-scale

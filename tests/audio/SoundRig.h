@@ -3,7 +3,7 @@
 // Helpers for the tests on the real sound server of the test desktop: the
 // server itself, a recorder of its default output, the tone onsets in a
 // recording, the sound diagnostics written, and the UI thread's latency.
-#include "SoundProbe.h"
+#include "tests/audio/SoundProbe.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -19,6 +19,6 @@ for f in "$src"/audio/*.cpp; do
     esac
 done
 "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Werror -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 \
-    -isystem "$qt_headers" -isystem "$qt_headers/QtCore" -I"$src/audio" -I"$src/timer" \
+    -isystem "$qt_headers" -isystem "$qt_headers/QtCore" -I"$src" \
     "${sources[@]}" || { echo "FAIL: the Windows sound path does not compile for Windows"; exit 1; }
 echo "ok: the Windows sound path compiles for Windows (${#sources[@]} files)"

@@ -1,7 +1,7 @@
 // When the output's stream rests and when it plays, on a clock the test
 // moves: which cues wake it how far ahead, that it stays up through cues that
 // follow closely, and that it rests only once its last sound has been heard.
-#include "CorkPolicy.h"
+#include "audio/CorkPolicy.h"
 
 #include <QTest>
 

@@ -1,12 +1,15 @@
-#include "Countdown.h"
-#include "FakeClock.h"
-#include "Preferences.h"
-#include "SoundProbe.h"
-#include "ToneCuePlayer.h"
+#include "audio/ToneCuePlayer.h"
+#include "prefs/Preferences.h"
+#include "tests/audio/SoundProbe.h"
+#include "tests/support/FakeClock.h"
+#include "timer/Countdown.h"
 
 #include <QTest>
 
 using namespace quelvaro;
+using namespace quelvaro::audio;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
 using quelvaro::test::FakeClock;
 using quelvaro::test::FakeOutput;
 

@@ -4,8 +4,8 @@
 // 10 ms to keep 40 ms queued and says how late the next frame will be heard.
 // Once started it plays a frame per frame time whether or not it was written
 // in time: frames that come too late are dropped, silence is heard instead.
-#include "CueTimeline.h"
-#include "ToneCuePlayer.h"
+#include "audio/CueTimeline.h"
+#include "audio/ToneCuePlayer.h"
 
 #include <QTest>
 
@@ -13,6 +13,7 @@
 #include <limits>
 
 using namespace quelvaro;
+using namespace quelvaro::audio;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // its window, the sound server's default output recorded. Needs the test
 // desktop (X, a window manager, xdotool and the sound server of
 // scripts/with-desktop).
-#include "SoundRig.h"
+#include "tests/audio/SoundRig.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,11 +6,11 @@
 // anew), and its event loop must never stand still for 100 ms. One line says
 // the sound is lost, one that it is back, and a cue played afterwards is heard.
 // Needs the restartable server of scripts/with-desktop; skips without it.
-#include "Clock.h"
-#include "SoundRig.h"
-#include "StreamOutput.h"
-#include "StreamShared.h"
-#include "ToneCuePlayer.h"
+#include "audio/StreamOutput.h"
+#include "audio/StreamShared.h"
+#include "audio/ToneCuePlayer.h"
+#include "tests/audio/SoundRig.h"
+#include "timer/Clock.h"
 
 #include <QTest>
 
@@ -18,6 +18,8 @@
 #include <memory>
 
 using namespace quelvaro;
+using namespace quelvaro::audio;
+using namespace quelvaro::timer;
 using namespace quelvaro::test;
 
 namespace {

@@ -2,19 +2,22 @@
 // output into the sound server's default output, recorded from its monitor.
 // Skips where no sound server runs (scripts/with-desktop starts one with a
 // null sink).
-#include "Clock.h"
-#include "Countdown.h"
-#include "Preferences.h"
-#include "SoundRig.h"
-#include "StreamOutput.h"
-#include "StreamShared.h"
-#include "ToneCuePlayer.h"
+#include "audio/StreamOutput.h"
+#include "audio/StreamShared.h"
+#include "audio/ToneCuePlayer.h"
+#include "prefs/Preferences.h"
+#include "tests/audio/SoundRig.h"
+#include "timer/Clock.h"
+#include "timer/Countdown.h"
 
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
 using namespace quelvaro;
+using namespace quelvaro::audio;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
 using namespace quelvaro::test;
 
 namespace {

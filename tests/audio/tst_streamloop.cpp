@@ -4,11 +4,11 @@
 // them, and the device's failures (refusing, not answering, stopping, never
 // starting, suspended, another default) each reported once, retried and
 // recovered from.
-#include "CorkPolicy.h"
-#include "SoundProbe.h"
-#include "StreamLoop.h"
-#include "StreamShared.h"
-#include "ToneCuePlayer.h"
+#include "audio/CorkPolicy.h"
+#include "audio/StreamLoop.h"
+#include "audio/StreamShared.h"
+#include "audio/ToneCuePlayer.h"
+#include "tests/audio/SoundProbe.h"
 
 #include <QTest>
 

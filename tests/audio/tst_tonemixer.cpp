@@ -1,7 +1,7 @@
-#include "FakeClock.h"
-#include "SoundProbe.h"
-#include "ToneCuePlayer.h"
-#include "ToneMixer.h"
+#include "audio/ToneCuePlayer.h"
+#include "audio/ToneMixer.h"
+#include "tests/audio/SoundProbe.h"
+#include "tests/support/FakeClock.h"
 
 #include <QTest>
 
@@ -9,6 +9,8 @@
 #include <numbers>
 
 using namespace quelvaro;
+using namespace quelvaro::audio;
+using namespace quelvaro::timer;
 using quelvaro::test::FakeClock;
 using quelvaro::test::OfflineMixer;
 using quelvaro::test::OfflineOutput;

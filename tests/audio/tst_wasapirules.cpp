@@ -1,7 +1,7 @@
 // The WASAPI device's rules that need no Windows, as tables: the stream
 // format chosen from the device's mix format, and when the next frame
 // written is heard from the stream clock's position.
-#include "WasapiRules.h"
+#include "audio/WasapiRules.h"
 
 #include <QTest>
 

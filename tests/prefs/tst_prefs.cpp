@@ -1,8 +1,8 @@
-#include "PreferenceStore.h"
-#include "Preferences.h"
-#include "PrefsIo.h"
-#include "ReplacementFile.h"
-#include "StoredText.h"
+#include "prefs/PreferenceStore.h"
+#include "prefs/Preferences.h"
+#include "prefs/PrefsIo.h"
+#include "prefs/ReplacementFile.h"
+#include "prefs/StoredText.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +22,7 @@
 #endif
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
 
 namespace {
 

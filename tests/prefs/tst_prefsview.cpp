@@ -1,7 +1,7 @@
-#include "Countdown.h"
-#include "Overlay.h"
-#include "Preferences.h"
-#include "ViewRig.h"
+#include "prefs/Preferences.h"
+#include "tests/support/ViewRig.h"
+#include "timer/Countdown.h"
+#include "view/Overlay.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "DragRegions.h"
-#include "WindowHost.h"
-#include "platform/qt/ResizeBand.h"
+#include "shell/DragRegions.h"
+#include "shell/WindowHost.h"
+#include "shell/platform/qt/ResizeBand.h"
 
 #include <QCursor>
 #include <QQuickWindow>
@@ -11,8 +11,9 @@
 #include <QTest>
 
 using namespace quelvaro;
+using namespace quelvaro::shell;
 
-Q_DECLARE_METATYPE(quelvaro::PressAction)
+Q_DECLARE_METATYPE(quelvaro::shell::PressAction)
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Shell.h"
-#include "X11Tools.h"
-#include "platform/PlatformWindow.h"
+#include "shell/Shell.h"
+#include "shell/platform/PlatformWindow.h"
+#include "tests/support/X11Tools.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 using namespace quelvaro;
+using namespace quelvaro::shell;
 
 namespace {
 QStringList s_written;

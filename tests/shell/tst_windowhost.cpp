@@ -1,11 +1,13 @@
-#include "FakeWindowOps.h"
-#include "WindowHost.h"
-#include "window/WinCall.h"
+#include "shell/WindowHost.h"
+#include "tests/support/FakeWindowOps.h"
+#include "view/window/WinCall.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace quelvaro;
+using namespace quelvaro::shell;
+using namespace quelvaro::view;
 using test::FakeWindowOps;
 
 namespace {

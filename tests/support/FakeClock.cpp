@@ -1,4 +1,4 @@
-#include "FakeClock.h"
+#include "tests/support/FakeClock.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ struct FakeClock::Entry
 
 namespace {
 
-class FakeTimer final : public RepeatingTimer
+class FakeTimer final : public timer::RepeatingTimer
 {
 public:
     explicit FakeTimer(std::weak_ptr<void> entry, bool *aliveFlag)
@@ -34,8 +34,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<RepeatingTimer> FakeClock::startRepeating(int intervalMs,
-                                                          std::function<void()> callback)
+std::unique_ptr<timer::RepeatingTimer> FakeClock::startRepeating(int intervalMs,
+                                                                 std::function<void()> callback)
 {
     auto entry = std::make_shared<Entry>();
     entry->interval = intervalMs;

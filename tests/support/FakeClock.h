@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Clock.h"
+#include "timer/Clock.h"
 
 #include <vector>
 
@@ -8,14 +8,14 @@ namespace quelvaro::test {
 
 // A clock that moves only when told. Its timers fire in time order while it
 // advances, as punctual timers would; `jump` models a stalled UI thread.
-class FakeClock final : public Clock
+class FakeClock final : public timer::Clock
 {
 public:
     explicit FakeClock(double startMs = 1'700'000'000'000.0) : m_now(startMs) {}
 
     double nowMs() const override { return m_now; }
-    std::unique_ptr<RepeatingTimer> startRepeating(int intervalMs,
-                                                   std::function<void()> callback) override;
+    std::unique_ptr<timer::RepeatingTimer> startRepeating(int intervalMs,
+                                                          std::function<void()> callback) override;
 
     // Moves time forward by `ms`, firing every timer due on the way.
     void advance(double ms);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowOps.h"
+#include "shell/WindowOps.h"
 
 #include <QRect>
 #include <QSet>
@@ -13,7 +13,7 @@ namespace quelvaro::test {
 
 // Window operations that only record what was asked, answer from plain
 // fields, and fail on demand with "<operation> failed".
-class FakeWindowOps final : public WindowOps
+class FakeWindowOps final : public shell::WindowOps
 {
 public:
     QStringList calls;     // "setTopmost(true)", "beginMove", ...
@@ -23,7 +23,7 @@ public:
     QSize size{380, 220};
     QSizeF minSize{110, 56}; // logical
     double scale = 1.0;
-    std::optional<MonitorInfo> primary = MonitorInfo{{0, 0}, {1920, 1080}, 1.0};
+    std::optional<shell::MonitorInfo> primary = shell::MonitorInfo{{0, 0}, {1920, 1080}, 1.0};
     // Maximized, it covers the primary monitor; `normal` is where it goes back to.
     bool maximized = false;
     QRect normal;
@@ -40,7 +40,7 @@ public:
         topmost = on;
     }
     void beginMove() override { record(QStringLiteral("beginMove")); }
-    void beginResize(ResizeEdge edge) override
+    void beginResize(shell::ResizeEdge edge) override
     {
         record(QStringLiteral("beginResize"), toString(edge));
     }
@@ -79,7 +79,7 @@ public:
         record(QStringLiteral("getScaleFactor"));
         return scale;
     }
-    std::optional<MonitorInfo> getPrimaryMonitor() override
+    std::optional<shell::MonitorInfo> getPrimaryMonitor() override
     {
         record(QStringLiteral("getPrimaryMonitor"));
         return primary;
@@ -116,7 +116,7 @@ private:
     void record(const QString &op, const QString &args = {})
     {
         if (failing.contains(op))
-            throw WindowOpError(op + QStringLiteral(" failed"));
+            throw shell::WindowOpError(op + QStringLiteral(" failed"));
         calls << (args.isEmpty() ? op : QStringLiteral("%1(%2)").arg(op, args));
         if (afterCall)
             afterCall(calls);

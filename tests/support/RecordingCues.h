@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CuePlayer.h"
-#include "FakeClock.h"
+#include "tests/support/FakeClock.h"
+#include "timer/CuePlayer.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@
 namespace quelvaro::test {
 
 // Records every cue with the fake clock's time at which it was asked for.
-class RecordingCues final : public CuePlayer
+class RecordingCues final : public timer::CuePlayer
 {
 public:
     struct Cue
@@ -19,22 +19,22 @@ public:
         QString kind;  // "tick", "alarm", "remind"
         int value = 0; // the second for a tick, the beeps for a reminder
         double atMs = 0;
-        CueTime due;
+        timer::CueTime due;
         int order = 0; // among cues and forecasts
     };
 
-    explicit RecordingCues(const Clock &clock) : m_clock(clock) {}
+    explicit RecordingCues(const timer::Clock &clock) : m_clock(clock) {}
 
     void ensureAudio() override { ++ensureCalls; }
-    void tickBeep(int sec, CueTime at) override
+    void tickBeep(int sec, timer::CueTime at) override
     {
         cues.push_back({QStringLiteral("tick"), sec, m_clock.nowMs(), at, m_order++});
     }
-    void playAlarm(CueTime at) override
+    void playAlarm(timer::CueTime at) override
     {
         cues.push_back({QStringLiteral("alarm"), 0, m_clock.nowMs(), at, m_order++});
     }
-    void playOtRemind(int beeps, CueTime at) override
+    void playOtRemind(int beeps, timer::CueTime at) override
     {
         cues.push_back({QStringLiteral("remind"), beeps, m_clock.nowMs(), at, m_order++});
     }
@@ -74,7 +74,7 @@ public:
     int ensureCalls = 0;
 
 private:
-    const Clock &m_clock;
+    const timer::Clock &m_clock;
     int m_order = 0;
 };
 

@@ -1,8 +1,8 @@
-#include "ViewRig.h"
+#include "tests/support/ViewRig.h"
 
-#include "AppIdentity.h"
-#include "Overlay.h"
-#include "PreferenceStore.h"
+#include "prefs/PreferenceStore.h"
+#include "shell/AppIdentity.h"
+#include "view/Overlay.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -22,20 +22,21 @@ bool ViewRig::load(const Options &options)
 {
     reset();
     m_clock = std::make_unique<FakeClock>();
-    CuePlayer *cues = options.cues ? options.cues : &m_silence;
+    timer::CuePlayer *cues = options.cues ? options.cues : &m_silence;
     if (options.recordCues) {
         m_recorder = std::make_unique<RecordingCues>(*m_clock);
         cues = m_recorder.get();
     }
-    PreferenceStore *store = options.store;
+    prefs::PreferenceStore *store = options.store;
     if (!store) {
-        m_ownStore = std::make_unique<IniPreferenceStore>(
-            IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
+        m_ownStore =
+            std::make_unique<prefs::IniPreferenceStore>(prefs::IniPreferenceStore::defaultFilePath(
+                QString::fromLatin1(shell::identity::ApplicationId)));
         store = m_ownStore.get();
     }
     m_assembly = std::make_unique<app::Assembly>(
         app::Assembly::Services{*m_clock, *cues, *store, options.withHost});
-    if (!m_assembly->start(Overlay::startPage())) {
+    if (!m_assembly->start(view::Overlay::startPage())) {
         m_error = m_assembly->error();
         return false;
     }
@@ -60,7 +61,7 @@ QQuickWindow *ViewRig::window() const
     return m_assembly ? m_assembly->window() : nullptr;
 }
 
-WindowHost *ViewRig::host() const
+shell::WindowHost *ViewRig::host() const
 {
     return m_assembly ? m_assembly->host() : nullptr;
 }
@@ -75,17 +76,17 @@ QObject *ViewRig::root() const
     return m_assembly ? m_assembly->root() : nullptr;
 }
 
-Overlay *ViewRig::overlay() const
+view::Overlay *ViewRig::overlay() const
 {
     return m_assembly ? &m_assembly->overlay() : nullptr;
 }
 
-Countdown *ViewRig::countdown() const
+timer::Countdown *ViewRig::countdown() const
 {
     return overlay()->countdown();
 }
 
-Preferences *ViewRig::prefs() const
+prefs::Preferences *ViewRig::prefs() const
 {
     return overlay()->prefs();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Assembly.h"
-#include "CuePlayer.h"
-#include "FakeClock.h"
-#include "RecordingCues.h"
+#include "app/Assembly.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingCues.h"
+#include "timer/CuePlayer.h"
 
 #include <QString>
 
@@ -13,13 +13,24 @@ class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
 
-namespace quelvaro {
-
-class Countdown;
-class Overlay;
+namespace quelvaro::prefs {
 class PreferenceStore;
 class Preferences;
+} // namespace quelvaro::prefs
+
+namespace quelvaro::shell {
 class WindowHost;
+} // namespace quelvaro::shell
+
+namespace quelvaro::timer {
+class Countdown;
+} // namespace quelvaro::timer
+
+namespace quelvaro::view {
+class Overlay;
+} // namespace quelvaro::view
+
+namespace quelvaro {
 
 namespace test {
 
@@ -37,11 +48,11 @@ public:
         // Without a host, window requests are only recorded.
         bool withHost = true;
         // Null: a silent player, so the tests never open the audio device.
-        CuePlayer *cues = nullptr;
+        timer::CuePlayer *cues = nullptr;
         // Instead of `cues`: a recorder on the rig's own clock (recordedCues()).
         bool recordCues = false;
         // Null: the real settings file in its usual place.
-        PreferenceStore *store = nullptr;
+        prefs::PreferenceStore *store = nullptr;
         // Off for a test that places and shows the window itself first.
         bool waitForExposed = true;
     };
@@ -65,20 +76,20 @@ public:
     // The cues asked for, when loaded with recordCues; null otherwise.
     RecordingCues *recordedCues() const { return m_recorder.get(); }
     QQuickWindow *window() const;
-    WindowHost *host() const;
+    shell::WindowHost *host() const;
     QQmlEngine *engine() const;
     QObject *root() const;
 
-    Overlay *overlay() const;
-    Countdown *countdown() const;
-    Preferences *prefs() const;
+    view::Overlay *overlay() const;
+    timer::Countdown *countdown() const;
+    prefs::Preferences *prefs() const;
     // A view item by objectName; null if there is none.
     QQuickItem *item(const char *name) const;
 
 private:
-    std::unique_ptr<PreferenceStore> m_ownStore;
+    std::unique_ptr<prefs::PreferenceStore> m_ownStore;
     std::unique_ptr<FakeClock> m_clock;
-    SilentCuePlayer m_silence;
+    timer::SilentCuePlayer m_silence;
     std::unique_ptr<RecordingCues> m_recorder;
     std::unique_ptr<app::Assembly> m_assembly;
     QString m_error;

@@ -1,4 +1,4 @@
-#include "X11Tools.h"
+#include "tests/support/X11Tools.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,13 +1,15 @@
-#include "Clock.h"
-#include "Countdown.h"
-#include "Preferences.h"
-#include "RecordingCues.h"
+#include "prefs/Preferences.h"
+#include "tests/support/RecordingCues.h"
+#include "timer/Clock.h"
+#include "timer/Countdown.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QTest>
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
 using quelvaro::test::RecordingCues;
 
 namespace {

@@ -1,12 +1,14 @@
-#include "Countdown.h"
-#include "FakeClock.h"
-#include "Preferences.h"
-#include "RecordingCues.h"
+#include "prefs/Preferences.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingCues.h"
+#include "timer/Countdown.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
 using quelvaro::test::FakeClock;
 using quelvaro::test::RecordingCues;
 

@@ -1,9 +1,10 @@
-#include "TimeText.h"
-#include "WarningColor.h"
+#include "timer/TimeText.h"
+#include "timer/WarningColor.h"
 
 #include <QTest>
 
 using namespace quelvaro;
+using namespace quelvaro::timer;
 
 class TimeTextTest : public QObject
 {
@@ -63,7 +64,7 @@ void TimeTextTest::fmt()
 {
     QFETCH(double, seconds);
     QFETCH(QString, text);
-    QCOMPARE(quelvaro::fmt(seconds), text);
+    QCOMPARE(quelvaro::timer::fmt(seconds), text);
 }
 
 void TimeTextTest::faceAndPreview_data()
@@ -149,7 +150,7 @@ void TimeTextTest::warningColor()
     QFETCH(int, warnPercent);
     QFETCH(QString, mode);
     QFETCH(OptRgb, expected);
-    const OptRgb got = quelvaro::warningColor(remaining, totalSec, warnPercent, mode);
+    const OptRgb got = quelvaro::timer::warningColor(remaining, totalSec, warnPercent, mode);
     QCOMPARE(got.has_value(), expected.has_value());
     if (expected) {
         QCOMPARE(got->r, expected->r);

@@ -1,6 +1,6 @@
-#include "Countdown.h"
-#include "Overlay.h"
-#include "ViewRig.h"
+#include "tests/support/ViewRig.h"
+#include "timer/Countdown.h"
+#include "view/Overlay.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -12,6 +12,8 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::timer;
+using namespace quelvaro::view;
 
 // The real view in the real window, on a fake clock.
 class OverlayViewTest : public QObject

@@ -1,5 +1,5 @@
 // The Windows program under Wine, and program windows read from outside.
-#include "WineRig.h"
+#include "tests/windows/WineRig.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // sink) and used as a user would: its window, keys, mouse, settings file,
 // sound and a start-up that fails. The Linux program of the same build is
 // the reference for the look.
-#include "SoundRig.h"
-#include "WineRig.h"
+#include "tests/audio/SoundRig.h"
+#include "tests/windows/WineRig.h"
 
 #include <QDir>
 #include <QElapsedTimer>

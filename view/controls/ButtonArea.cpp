@@ -1,10 +1,10 @@
-#include "controls/ButtonArea.h"
+#include "view/controls/ButtonArea.h"
 
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 ButtonArea::ButtonArea(QQuickItem *parent) : QQuickItem(parent)
 {
@@ -161,4 +161,4 @@ void ButtonArea::itemChange(ItemChange change, const ItemChangeData &data)
     }
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

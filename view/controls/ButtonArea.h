@@ -3,7 +3,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // What makes an item a push button, without a look of its own: hover, press
 // and click with the primary button (or a press of any button, for controls
@@ -77,4 +77,4 @@ private:
     Qt::CursorShape m_cursorShape = Qt::PointingHandCursor;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,12 +1,13 @@
-#include "controls/Controls.h"
+#include "view/controls/Controls.h"
 
-#include "Countdown.h"
+#include "timer/Countdown.h"
 
-namespace quelvaro {
+namespace quelvaro::view {
 
-Controls::Controls(Countdown &countdown, QObject *parent) : QObject(parent), m_countdown(countdown)
+Controls::Controls(timer::Countdown &countdown, QObject *parent)
+    : QObject(parent), m_countdown(countdown)
 {
-    connect(&m_countdown, &Countdown::rendered, this, &Controls::updateStartButton);
+    connect(&m_countdown, &timer::Countdown::rendered, this, &Controls::updateStartButton);
 }
 
 void Controls::updateStartButton()
@@ -58,4 +59,4 @@ void Controls::updateChromeShown()
     emit chromeShownChanged();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -5,13 +5,15 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "paint/Glyph.h"
+#include "view/paint/Glyph.h"
 
 #include <optional>
 
-namespace quelvaro {
-
+namespace quelvaro::timer {
 class Countdown;
+} // namespace quelvaro::timer
+
+namespace quelvaro::view {
 
 // What the dock's buttons show that depends on the view's state: the start
 // button's glyph and tooltip, the pin's mark and tooltip; and whether the
@@ -22,7 +24,8 @@ class Controls : public QObject
     Q_DISABLE_COPY_MOVE(Controls)
     QML_ELEMENT
     QML_UNCREATABLE("owned by Overlay")
-    Q_PROPERTY(quelvaro::Glyph::Shape startGlyph READ startGlyph NOTIFY startButtonChanged FINAL)
+    Q_PROPERTY(
+        quelvaro::view::Glyph::Shape startGlyph READ startGlyph NOTIFY startButtonChanged FINAL)
     Q_PROPERTY(QString startTip READ startTip NOTIFY startButtonChanged FINAL)
     Q_PROPERTY(bool pinOn READ pinOn NOTIFY pinChanged FINAL)
     Q_PROPERTY(QString pinTip READ pinTip NOTIFY pinChanged FINAL)
@@ -32,7 +35,7 @@ class Controls : public QObject
     Q_PROPERTY(bool chromeShown READ chromeShown NOTIFY chromeShownChanged FINAL)
 
 public:
-    explicit Controls(Countdown &countdown, QObject *parent = nullptr);
+    explicit Controls(timer::Countdown &countdown, QObject *parent = nullptr);
 
     Glyph::Shape startGlyph() const { return m_startGlyph; }
     QString startTip() const { return m_startTip; }
@@ -65,7 +68,7 @@ signals:
     void chromeShownChanged();
 
 private:
-    Countdown &m_countdown;
+    timer::Countdown &m_countdown;
     std::optional<bool> m_btnIconRunning;
     Glyph::Shape m_startGlyph = Glyph::None;
     QString m_startTip;
@@ -78,4 +81,4 @@ private:
     void updateChromeShown();
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

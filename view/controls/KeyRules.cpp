@@ -1,6 +1,6 @@
-#include "controls/KeyRules.h"
+#include "view/controls/KeyRules.h"
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 KeyAction decideKey(const KeyPress &key, const ViewFocus &focus)
 {
@@ -15,4 +15,4 @@ KeyAction decideKey(const KeyPress &key, const ViewFocus &focus)
     return KeyAction::Ignore;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // What a key press does to the view, decided before any control sees it.
 enum class KeyAction
@@ -26,4 +26,4 @@ struct ViewFocus
 
 KeyAction decideKey(const KeyPress &key, const ViewFocus &focus);
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,13 +1,13 @@
-#include "controls/KeyboardShortcuts.h"
+#include "view/controls/KeyboardShortcuts.h"
 
-#include "Countdown.h"
-#include "controls/KeyRules.h"
-#include "window/InputFields.h"
+#include "timer/Countdown.h"
+#include "view/controls/KeyRules.h"
+#include "view/window/InputFields.h"
 
 #include <QKeyEvent>
 #include <QQuickWindow>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -36,7 +36,7 @@ bool isLetterR(const QKeyEvent &event)
 
 KeyboardShortcuts::KeyboardShortcuts(QQuickItem *parent) : QQuickItem(parent) {}
 
-void KeyboardShortcuts::setCountdown(Countdown *countdown)
+void KeyboardShortcuts::setCountdown(timer::Countdown *countdown)
 {
     if (m_countdown == countdown)
         return;
@@ -137,4 +137,4 @@ bool KeyboardShortcuts::handleKeyPress(QKeyEvent *event)
     return false;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

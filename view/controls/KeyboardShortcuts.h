@@ -4,11 +4,11 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-#include "Countdown.h"
+#include "timer/Countdown.h"
 
 class QKeyEvent;
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // Space, R and Escape for the whole view, whatever has focus inside it:
 // watches its window's key events before any control gets them. Space and R
@@ -19,7 +19,7 @@ class KeyboardShortcuts : public QQuickItem
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KeyboardShortcuts)
     QML_ELEMENT
-    Q_PROPERTY(quelvaro::Countdown *countdown READ countdown WRITE setCountdown NOTIFY
+    Q_PROPERTY(quelvaro::timer::Countdown *countdown READ countdown WRITE setCountdown NOTIFY
                    countdownChanged FINAL)
     Q_PROPERTY(
         bool settingsOpen READ settingsOpen WRITE setSettingsOpen NOTIFY settingsOpenChanged FINAL)
@@ -27,8 +27,8 @@ class KeyboardShortcuts : public QQuickItem
 public:
     explicit KeyboardShortcuts(QQuickItem *parent = nullptr);
 
-    Countdown *countdown() const { return m_countdown; }
-    void setCountdown(Countdown *countdown);
+    timer::Countdown *countdown() const { return m_countdown; }
+    void setCountdown(timer::Countdown *countdown);
     bool settingsOpen() const { return m_settingsOpen; }
     void setSettingsOpen(bool open);
 
@@ -49,10 +49,10 @@ private:
     bool handleKeyPress(QKeyEvent *event);
     void leaveInputField(QQuickItem *focused);
 
-    QPointer<Countdown> m_countdown;
+    QPointer<timer::Countdown> m_countdown;
     bool m_settingsOpen = false;
     QPointer<QQuickWindow> m_watched;
     bool m_swallowSpaceRelease = false;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,6 +1,6 @@
-#include "controls/TipWindow.h"
+#include "view/controls/TipWindow.h"
 
-#include "Theme.h"
+#include "view/Theme.h"
 
 #include <QCursor>
 #include <QFontMetricsF>
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -78,4 +78,4 @@ void TipWindow::paintEvent(QPaintEvent *)
     p.drawText(QRectF(box), Qt::AlignCenter | Qt::TextSingleLine, m_text);
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

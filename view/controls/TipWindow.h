@@ -4,7 +4,7 @@
 #include <QRasterWindow>
 #include <QString>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // A tooltip's own window: one line of text on the panel colour in a small
 // top-level window the system keeps above the others, outside the overlay
@@ -30,4 +30,4 @@ private:
     QString m_text;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,11 +1,11 @@
-#include "controls/Tooltip.h"
+#include "view/controls/Tooltip.h"
 
-#include "controls/TipWindow.h"
+#include "view/controls/TipWindow.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 Tooltip::Tooltip(QObject *parent) : QObject(parent)
 {
@@ -97,4 +97,4 @@ void Tooltip::hide()
     }
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

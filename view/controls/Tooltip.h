@@ -10,7 +10,7 @@
 
 class QQuickItem;
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 class TipWindow;
 
@@ -67,4 +67,4 @@ private:
     std::unique_ptr<TipWindow> m_window;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,11 +1,11 @@
-#include "face/ColourTransition.h"
+#include "view/face/ColourTransition.h"
 
 #include <QPointF>
 
 #include <algorithm>
 #include <cmath>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -113,4 +113,4 @@ double ColourTransition::nextStep(double t) const
     return at(next) == now ? -1 : next;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

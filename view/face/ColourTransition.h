@@ -4,7 +4,7 @@
 #include <QRgb>
 #include <QVariantList>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // A colour transition seen in 8-bit steps: what is drawn at a time, and
 // when the drawn colour next moves, so its owner wakes once per visible
@@ -43,4 +43,4 @@ private:
     double m_span = 0;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,12 +1,12 @@
-#include "face/Face.h"
+#include "view/face/Face.h"
 
-#include "Countdown.h"
-#include "Preferences.h"
-#include "Theme.h"
-#include "WarningColor.h"
-#include "paint/TextShadow.h"
+#include "prefs/Preferences.h"
+#include "timer/Countdown.h"
+#include "timer/WarningColor.h"
+#include "view/Theme.h"
+#include "view/paint/TextShadow.h"
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -17,14 +17,15 @@ QColor alpha(int r, int g, int b, qreal a)
     return c;
 }
 
-QColor alpha(Rgb rgb, qreal a)
+QColor alpha(timer::Rgb rgb, qreal a)
 {
     return alpha(rgb.r, rgb.g, rgb.b, a);
 }
 
 } // namespace
 
-Face::Face(Preferences &prefs, Countdown &countdown, Clock &clock, QObject *parent)
+Face::Face(prefs::Preferences &prefs, timer::Countdown &countdown, timer::Clock &clock,
+           QObject *parent)
     : QObject(parent), m_prefs(prefs), m_countdown(countdown), m_fit(Theme::displayFont()),
       m_pulse(clock)
 {
@@ -34,13 +35,13 @@ Face::Face(Preferences &prefs, Countdown &countdown, Clock &clock, QObject *pare
     const QVariantList &c = theme.easeInOut;
     m_pulse.setCurve(QPointF(c[0].toReal(), c[1].toReal()), QPointF(c[2].toReal(), c[3].toReal()));
     // The fitted size depends only on the text and the view: refit when either changes.
-    connect(&m_countdown, &Countdown::timeTextChanged, this, &Face::fitText);
-    connect(&m_countdown, &Countdown::rendered, this, &Face::followCountdown);
-    connect(&m_countdown, &Countdown::blinkChanged, this, &Face::followCountdown);
-    connect(&m_countdown, &Countdown::digitColorChanged, this, &Face::digitColorChanged);
-    connect(&m_prefs, &Preferences::bgColorChanged, this, &Face::applyBg);
-    connect(&m_prefs, &Preferences::bgOpacityChanged, this, &Face::applyBg);
-    connect(&m_prefs, &Preferences::colorModeChanged, this, &Face::applyColorMode);
+    connect(&m_countdown, &timer::Countdown::timeTextChanged, this, &Face::fitText);
+    connect(&m_countdown, &timer::Countdown::rendered, this, &Face::followCountdown);
+    connect(&m_countdown, &timer::Countdown::blinkChanged, this, &Face::followCountdown);
+    connect(&m_countdown, &timer::Countdown::digitColorChanged, this, &Face::digitColorChanged);
+    connect(&m_prefs, &prefs::Preferences::bgColorChanged, this, &Face::applyBg);
+    connect(&m_prefs, &prefs::Preferences::bgOpacityChanged, this, &Face::applyBg);
+    connect(&m_prefs, &prefs::Preferences::colorModeChanged, this, &Face::applyColorMode);
 }
 
 void Face::fitText()
@@ -67,7 +68,7 @@ void Face::applyBg()
 {
     QColor color(m_prefs.bgColor());
     if (!color.isValid())
-        color = QColor(QString::fromLatin1(preference::BgColor.fallback));
+        color = QColor(QString::fromLatin1(prefs::preference::BgColor.fallback));
     color.setAlphaF(float(m_prefs.bgOpacity()) / 100.f);
     const bool faint = m_prefs.bgOpacity() < FaintBelow;
     const bool faintChanged = faint != m_bgFaint;
@@ -82,7 +83,7 @@ void Face::applyBg()
 
 void Face::applyColorMode()
 {
-    const bool black = isBlackMode(m_prefs.colorMode());
+    const bool black = timer::isBlackMode(m_prefs.colorMode());
     if (black == m_fcBlack)
         return;
     m_fcBlack = black;
@@ -120,14 +121,14 @@ QVariantList Face::timeShadows() const
 
 QColor Face::digitColor() const
 {
-    const Rgb rgb = m_countdown.digitColor();
+    const timer::Rgb rgb = m_countdown.digitColor();
     return QColor(rgb.r, rgb.g, rgb.b);
 }
 
 QColor Face::previewColor() const
 {
     // The preview pill is never tinted: the mode's own digit colour.
-    return alpha(modeDigitColor(m_prefs.colorMode()), 1.0);
+    return alpha(timer::modeDigitColor(m_prefs.colorMode()), 1.0);
 }
 
 QVariantList Face::previewShadows() const
@@ -142,7 +143,7 @@ QString Face::watermarkText() const
 
 QColor Face::watermarkColor() const
 {
-    return m_fcBlack ? alpha(BLACK_DIGITS, 0.6) : alpha(WHITE_DIGITS, 0.5);
+    return m_fcBlack ? alpha(timer::BLACK_DIGITS, 0.6) : alpha(timer::WHITE_DIGITS, 0.5);
 }
 
 QVariantList Face::watermarkShadows() const
@@ -176,4 +177,4 @@ void Face::followCountdown()
     }
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -7,14 +7,19 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "face/FitText.h"
-#include "face/Pulse.h"
+#include "view/face/FitText.h"
+#include "view/face/Pulse.h"
 
-namespace quelvaro {
+namespace quelvaro::prefs {
+class Preferences;
+} // namespace quelvaro::prefs
 
+namespace quelvaro::timer {
 class Clock;
 class Countdown;
-class Preferences;
+} // namespace quelvaro::timer
+
+namespace quelvaro::view {
 
 // The face's state over the countdown and the preferences: the fitted text
 // size, the plate colour, the colour-mode flags and the shadows they select,
@@ -47,7 +52,7 @@ class Face : public QObject
     Q_PROPERTY(bool dimmed READ dimmed NOTIFY dimmedChanged FINAL)
     Q_PROPERTY(bool pulsing READ pulsing NOTIFY pulsingChanged FINAL)
     // The overtime pulse's opacity; it runs while `pulsing`.
-    Q_PROPERTY(quelvaro::Pulse *pulse READ pulse CONSTANT FINAL)
+    Q_PROPERTY(quelvaro::view::Pulse *pulse READ pulse CONSTANT FINAL)
     Q_PROPERTY(bool hovered READ hovered WRITE setHovered NOTIFY hoveredChanged FINAL)
     Q_PROPERTY(bool transitions READ transitions NOTIFY transitionsChanged FINAL)
 
@@ -57,7 +62,8 @@ public:
     static constexpr qreal WatermarkSize = 9;
     static constexpr qreal WatermarkSpacing = 0.05;
 
-    Face(Preferences &prefs, Countdown &countdown, Clock &clock, QObject *parent = nullptr);
+    Face(prefs::Preferences &prefs, timer::Countdown &countdown, timer::Clock &clock,
+         QObject *parent = nullptr);
 
     // Fits the time text to the view: on every render and size change.
     void fitText();
@@ -112,8 +118,8 @@ signals:
 private:
     void followCountdown();
 
-    Preferences &m_prefs;
-    Countdown &m_countdown;
+    prefs::Preferences &m_prefs;
+    timer::Countdown &m_countdown;
     FitText m_fit;
     Pulse m_pulse;
 
@@ -130,4 +136,4 @@ private:
     bool m_transitions = false;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,7 +1,7 @@
-#include "face/FaceText.h"
+#include "view/face/FaceText.h"
 
-#include "Theme.h"
-#include "face/FitText.h"
+#include "view/Theme.h"
+#include "view/face/FitText.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -287,4 +287,4 @@ QSGNode *FaceText::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     return root;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -6,13 +6,13 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "face/SteppedColour.h"
-#include "paint/TextRaster.h"
-#include "paint/TextShadow.h"
+#include "view/face/SteppedColour.h"
+#include "view/paint/TextRaster.h"
+#include "view/paint/TextShadow.h"
 
 #include <vector>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // One line of text with blurred shadows, drawn as two textures: the shadows,
 // rasterised and blurred once per change of text, size or shadows, and the
@@ -129,4 +129,4 @@ private:
     bool m_flatNode = false;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

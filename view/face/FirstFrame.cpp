@@ -1,8 +1,8 @@
-#include "face/FirstFrame.h"
+#include "view/face/FirstFrame.h"
 
 #include <QQuickWindow>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 FirstFrame::FirstFrame(QQuickItem *parent) : QQuickItem(parent) {}
 
@@ -28,4 +28,4 @@ void FirstFrame::frameSwapped()
     emit shown();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

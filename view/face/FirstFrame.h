@@ -4,7 +4,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // Tells once when its window has put a frame on the screen: the first frame
 // swapped while the window is visible. Animations that must be seen from
@@ -30,4 +30,4 @@ private:
     bool m_shown = false;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,8 +1,8 @@
-#include "face/FitText.h"
+#include "view/face/FitText.h"
 
 #include <algorithm>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 QFont FitText::atProbe(QFont font)
 {
@@ -29,4 +29,4 @@ qreal FitText::fit(const QString &text, const QSizeF &view) const
     return std::clamp(ProbeSize * scale, MinSize, MaxSize);
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

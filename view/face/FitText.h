@@ -4,9 +4,9 @@
 #include <QSizeF>
 #include <QString>
 
-#include "paint/TextLine.h"
+#include "view/paint/TextLine.h"
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // The time text's size for a view: one measurement at a 100 px probe and a
 // linear scale to 90 % of the view's width and 86 % of its height, clamped
@@ -34,4 +34,4 @@ private:
     TextLine m_probe;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,6 +1,6 @@
-#include "face/Plate.h"
+#include "view/face/Plate.h"
 
-#include "window/Compositor.h"
+#include "view/window/Compositor.h"
 
 #include <QPainter>
 #include <QQuickWindow>
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -208,4 +208,4 @@ QSGNode *Plate::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     return node;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -6,9 +6,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "face/SteppedColour.h"
+#include "view/face/SteppedColour.h"
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // The face's plate: a tinted rectangle with rounded corners, drawn into one
 // image whenever its size, scale or drawn colour changes, and shown 1:1 on
@@ -76,4 +76,4 @@ private:
     int m_drawCount = 0;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,12 +1,12 @@
-#include "face/Pulse.h"
+#include "view/face/Pulse.h"
 
-#include "Clock.h"
+#include "timer/Clock.h"
 
 #include <QPointF>
 
 #include <cmath>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr int FrameMs = 16;
 
 } // namespace
 
-Pulse::Pulse(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
+Pulse::Pulse(timer::Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
 
 Pulse::~Pulse() = default;
 
@@ -69,4 +69,4 @@ void Pulse::setStep(int step)
     emit levelChanged();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -6,10 +6,12 @@
 
 #include <memory>
 
-namespace quelvaro {
-
+namespace quelvaro::timer {
 class Clock;
 class RepeatingTimer;
+} // namespace quelvaro::timer
+
+namespace quelvaro::view {
 
 // The overtime pulse's clock: an opacity that eases from 1 down to `low`
 // and back, one half period each way, for as long as it runs. The level is
@@ -25,7 +27,7 @@ class Pulse : public QObject
     Q_PROPERTY(qreal level READ level NOTIFY levelChanged FINAL)
 
 public:
-    explicit Pulse(Clock &clock, QObject *parent = nullptr);
+    explicit Pulse(timer::Clock &clock, QObject *parent = nullptr);
     ~Pulse() override;
 
     bool running() const { return m_timer != nullptr; }
@@ -48,8 +50,8 @@ signals:
 private:
     void setStep(int step);
 
-    Clock &m_clock;
-    std::unique_ptr<RepeatingTimer> m_timer;
+    timer::Clock &m_clock;
+    std::unique_ptr<timer::RepeatingTimer> m_timer;
     double m_startMs = 0;
     int m_halfMs = 500;
     qreal m_low = 0.4;
@@ -57,4 +59,4 @@ private:
     int m_step = 255;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,16 +1,16 @@
-#include "face/PulseLayer.h"
+#include "view/face/PulseLayer.h"
 
-#include "face/FaceText.h"
-#include "face/Pulse.h"
-#include "paint/PixelOverlap.h"
-#include "window/Compositor.h"
-#include "window/LayerWindow.h"
+#include "view/face/FaceText.h"
+#include "view/face/Pulse.h"
+#include "view/paint/PixelOverlap.h"
+#include "view/window/Compositor.h"
+#include "view/window/LayerWindow.h"
 
 #include <QCursor>
 #include <QQuickWindow>
 #include <QTimer>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -233,4 +233,4 @@ void PulseLayer::refresh()
         m_layer.reset();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 class FaceText;
 class LayerWindow;
@@ -25,12 +25,13 @@ class PulseLayer : public QQuickItem
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PulseLayer)
     QML_ELEMENT
-    Q_PROPERTY(quelvaro::FaceText *source READ source WRITE setSource NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(
+        quelvaro::view::FaceText *source READ source WRITE setSource NOTIFY sourceChanged FINAL)
     // The layer is ready while the pulse runs, and shows its level.
-    Q_PROPERTY(quelvaro::Pulse *pulse READ pulse WRITE setPulse NOTIFY pulseChanged FINAL)
+    Q_PROPERTY(quelvaro::view::Pulse *pulse READ pulse WRITE setPulse NOTIFY pulseChanged FINAL)
     // A text the scene draws over the source; where their pixels meet, the
     // scene shows the pulse, so that the order of the two is kept.
-    Q_PROPERTY(quelvaro::FaceText *over READ over WRITE setOver NOTIFY overChanged FINAL)
+    Q_PROPERTY(quelvaro::view::FaceText *over READ over WRITE setOver NOTIFY overChanged FINAL)
     // Nothing else in the scene is drawn over the text (no control, sheet or dimming).
     Q_PROPERTY(bool clear READ clear WRITE setClear NOTIFY clearChanged FINAL)
     // The layer shows the text; the scene leaves it out meanwhile.
@@ -93,4 +94,4 @@ private:
     QMetaObject::Connection m_afterFrame;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

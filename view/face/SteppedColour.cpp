@@ -1,9 +1,9 @@
-#include "face/SteppedColour.h"
+#include "view/face/SteppedColour.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 SteppedColour::SteppedColour(QRgb initial, std::function<void()> changed)
     : m_changed(std::move(changed)), m_shown(initial)
@@ -49,4 +49,4 @@ void SteppedColour::step()
         m_changed();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

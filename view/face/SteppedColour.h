@@ -1,6 +1,6 @@
 #pragma once
 
-#include "face/ColourTransition.h"
+#include "view/face/ColourTransition.h"
 
 #include <QElapsedTimer>
 #include <QRgb>
@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // A drawn colour following its target through a ColourTransition on the
 // real clock. It wakes only when the drawn 8-bit colour moves and then calls
@@ -41,4 +41,4 @@ private:
     int m_spanMs = 0;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,6 +1,6 @@
-#include "paint/BoxShadow.h"
+#include "view/paint/BoxShadow.h"
 
-#include "paint/GaussianBlur.h"
+#include "view/paint/GaussianBlur.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 BoxShadow::BoxShadow(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -157,4 +157,4 @@ void BoxShadow::paint(QPainter *painter)
     painter->drawImage(QRectF(0, 0, width(), height()), m_cache);
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -6,7 +6,7 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // The shadow of a rounded box, drawn around its parent: offset, blurred with
 // a Gaussian of deviation blur / 2, and cut away under the box itself. The
@@ -67,4 +67,4 @@ private:
     double m_cacheScale = 0.0;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

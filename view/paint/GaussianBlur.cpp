@@ -1,10 +1,10 @@
-#include "paint/GaussianBlur.h"
+#include "view/paint/GaussianBlur.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -200,4 +200,4 @@ QImage blurDirect(const QImage &alpha, qreal sigma)
 
 } // namespace
 
-} // namespace quelvaro
+} // namespace quelvaro::view

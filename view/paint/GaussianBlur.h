@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // Separable Gaussian blur of an 8-bit alpha image (Format_Alpha8) with
 // standard deviation `sigma` in pixels; the kernel reaches 3 sigma (wide
@@ -18,4 +18,4 @@ int gaussianBlurReach(qreal sigma);
 // them: for a change of the input confined to a few columns.
 void gaussianBlurAlphaColumns(const QImage &alpha, qreal sigma, int x0, int x1, QImage &out);
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,6 +1,6 @@
-#include "paint/Glyph.h"
+#include "view/paint/Glyph.h"
 
-#include "paint/PathData.h"
+#include "view/paint/PathData.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -110,4 +110,4 @@ void Glyph::paint(QPainter *painter)
     }
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -5,7 +5,7 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // The shape of a glyph in its 24 × 24 unit box (x right, y down): either a
 // stroke of the given width with round caps and joins, or a filled shape.
@@ -66,4 +66,4 @@ private:
     QColor m_color = Qt::white;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

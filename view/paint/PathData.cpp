@@ -1,11 +1,11 @@
-#include "paint/PathData.h"
+#include "view/paint/PathData.h"
 
 #include <QtMath>
 
 #include <cmath>
 #include <optional>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -247,4 +247,4 @@ QPainterPath pathFromData(QStringView data)
     return path;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

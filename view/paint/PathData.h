@@ -3,7 +3,7 @@
 #include <QPainterPath>
 #include <QStringView>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // Builds a painter path from compact path data: the commands M, L, H, V, C,
 // A and Z, upper case absolute and lower case relative, with implicit
@@ -11,4 +11,4 @@ namespace quelvaro {
 // each. Parsing stops at the first malformed token and keeps what came before.
 QPainterPath pathFromData(QStringView data);
 
-} // namespace quelvaro
+} // namespace quelvaro::view

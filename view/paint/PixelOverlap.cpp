@@ -1,6 +1,6 @@
-#include "paint/PixelOverlap.h"
+#include "view/paint/PixelOverlap.h"
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 bool pixelsOverlap(const QImage &a, QPoint aAt, const QImage &b, QPoint bAt)
 {
@@ -16,4 +16,4 @@ bool pixelsOverlap(const QImage &a, QPoint aAt, const QImage &b, QPoint bAt)
     return false;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,8 +1,8 @@
-#include "paint/TextLine.h"
+#include "view/paint/TextLine.h"
 
 #include <algorithm>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 TextLine::TextLine(const QFont &font, qreal spacing, bool tabular)
     : m_font(font), m_metrics(font),
@@ -52,4 +52,4 @@ std::vector<TextLine::Cell> TextLine::cells(QStringView text) const
     return out;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

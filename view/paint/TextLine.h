@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // One line of text laid out glyph by glyph, so that every digit takes the
 // same advance (the widest digit's) whatever the font's own figures are:
@@ -50,4 +50,4 @@ private:
     bool m_digitsEqual = true;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,6 +1,6 @@
-#include "paint/TextRaster.h"
+#include "view/paint/TextRaster.h"
 
-#include "paint/GaussianBlur.h"
+#include "view/paint/GaussianBlur.h"
 
 #include <QPainter>
 
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -228,4 +228,4 @@ QImage TextRaster::layer() const
     return m_layer;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

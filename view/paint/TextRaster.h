@@ -5,12 +5,12 @@
 #include <QRectF>
 #include <QString>
 
-#include "paint/TextLine.h"
-#include "paint/TextShadow.h"
+#include "view/paint/TextLine.h"
+#include "view/paint/TextShadow.h"
 
 #include <vector>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // Draws a line of text into two premultiplied images in device pixels: the
 // shadows (the glyph coverage blurred and tinted per shadow, stacked) and
@@ -72,4 +72,4 @@ private:
     mutable bool m_layerDirty = true;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,6 +1,6 @@
-#include "paint/TextShadow.h"
+#include "view/paint/TextShadow.h"
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 QVariantList TextShadow::toList(const std::vector<TextShadow> &shadows)
 {
@@ -22,4 +22,4 @@ std::vector<TextShadow> TextShadow::fromList(const QVariantList &list)
     return shadows;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

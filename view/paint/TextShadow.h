@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // A text shadow: offset and blur radius in logical pixels, and its colour.
 // The blur radius r is a Gaussian with standard deviation r / 2.
@@ -32,6 +32,6 @@ public:
     static std::vector<TextShadow> fromList(const QVariantList &list);
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view
 
-Q_DECLARE_METATYPE(quelvaro::TextShadow)
+Q_DECLARE_METATYPE(quelvaro::view::TextShadow)

@@ -1,9 +1,9 @@
-#include "Checkerboard.h"
+#include "view/settings/Checkerboard.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 Checkerboard::Checkerboard(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -36,4 +36,4 @@ void Checkerboard::paint(QPainter *painter)
     }
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

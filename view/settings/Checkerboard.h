@@ -3,7 +3,7 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // The preview's backdrop: 8 px squares in two greys, a dark one at the top
 // left, inside a rounded box that also clips them.
@@ -31,4 +31,4 @@ private:
     qreal m_radius = 0;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,20 +1,20 @@
-#include "SettingsSheet.h"
+#include "view/settings/SettingsSheet.h"
 
-#include "Countdown.h"
-#include "Preferences.h"
-#include "StoredText.h"
+#include "prefs/Preferences.h"
+#include "prefs/StoredText.h"
+#include "timer/Countdown.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
 constexpr std::array<int, 11> PresetMinutes{1, 2, 3, 5, 10, 15, 20, 25, 30, 45, 60};
 // The first swatch is the background before the user picks one.
-constexpr std::array<const char *, 10> PALETTE{preference::BgColor.fallback,
+constexpr std::array<const char *, 10> PALETTE{prefs::preference::BgColor.fallback,
                                                "#000000",
                                                "#2b2f3a",
                                                "#5b6072",
@@ -31,7 +31,7 @@ constexpr std::array<const char *, 10> PALETTE{preference::BgColor.fallback,
 // it still gives the range's edge.
 std::optional<qint64> readWhole(const QString &text)
 {
-    if (const auto number = storedText::readLeadingInteger(text))
+    if (const auto number = prefs::storedText::readLeadingInteger(text))
         return number->value;
     return std::nullopt;
 }
@@ -46,8 +46,9 @@ int readEvery(const QString &text)
 {
     const qint64 v = readWhole(text).value_or(0);
     if (v == 0)
-        return int(preference::OtRemindEvery.fallback);
-    return int(std::clamp(v, preference::OtRemindEvery.min, preference::OtRemindEvery.max));
+        return int(prefs::preference::OtRemindEvery.fallback);
+    return int(
+        std::clamp(v, prefs::preference::OtRemindEvery.min, prefs::preference::OtRemindEvery.max));
 }
 
 QString percentText(int value)
@@ -57,7 +58,8 @@ QString percentText(int value)
 
 } // namespace
 
-SettingsSheet::SettingsSheet(Preferences &prefs, Countdown &countdown, Hooks hooks, QObject *parent)
+SettingsSheet::SettingsSheet(prefs::Preferences &prefs, timer::Countdown &countdown, Hooks hooks,
+                             QObject *parent)
     : QObject(parent), m_prefs(prefs), m_countdown(countdown), m_hooks(std::move(hooks))
 {
 }
@@ -181,8 +183,8 @@ void SettingsSheet::stepField(Field field, int steps)
     case Every:
         // From the interval in force, so an empty field steps from 10.
         value = readEvery(m_everyText);
-        min = preference::OtRemindEvery.min;
-        max = preference::OtRemindEvery.max;
+        min = prefs::preference::OtRemindEvery.min;
+        max = prefs::preference::OtRemindEvery.max;
         break;
     }
     editField(field, QString::number(std::clamp<qint64>(value + steps, min, max)));
@@ -234,14 +236,14 @@ void SettingsSheet::moveWarnSlider(int value)
 
 void SettingsSheet::moveBeepSlider(int value)
 {
-    const int v = std::clamp(value, 0, int(preference::BeepLast.max));
+    const int v = std::clamp(value, 0, int(prefs::preference::BeepLast.max));
     showBeep(v);
     m_prefs.setBeepLast(v);
 }
 
 void SettingsSheet::moveOpacitySlider(int value)
 {
-    const int v = std::clamp(value, 0, int(preference::BgOpacity.max));
+    const int v = std::clamp(value, 0, int(prefs::preference::BgOpacity.max));
     showOpacity(v);
     // The face applies the background on every change.
     m_prefs.setBgOpacity(v);
@@ -358,7 +360,7 @@ int SettingsSheet::warnSliderFor(int percent)
 {
     // Stored values off the steps sit on the nearest one; below 5 on 5.
     const int nearest = (percent + WarnStep / 2) / WarnStep * WarnStep;
-    return std::clamp(nearest, WarnMin, int(preference::WarnPercent.max));
+    return std::clamp(nearest, WarnMin, int(prefs::preference::WarnPercent.max));
 }
 
 QString SettingsSheet::beepText(int seconds)
@@ -388,4 +390,4 @@ QString SettingsSheet::numberPattern() const
     return QStringLiteral("[-+]?[0-9]*[.,]?[0-9]*");
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

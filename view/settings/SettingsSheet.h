@@ -8,10 +8,15 @@
 
 #include <functional>
 
-namespace quelvaro {
-
-class Countdown;
+namespace quelvaro::prefs {
 class Preferences;
+} // namespace quelvaro::prefs
+
+namespace quelvaro::timer {
+class Countdown;
+} // namespace quelvaro::timer
+
+namespace quelvaro::view {
 
 // The settings sheet's state and every control's action. Each control acts
 // on the running view at once; the sheet itself keeps only what the controls
@@ -75,7 +80,8 @@ public:
     // One notch of an ordinary mouse wheel, in eighths of a degree.
     static constexpr int WheelNotch = 120;
 
-    SettingsSheet(Preferences &prefs, Countdown &countdown, Hooks hooks, QObject *parent = nullptr);
+    SettingsSheet(prefs::Preferences &prefs, timer::Countdown &countdown, Hooks hooks,
+                  QObject *parent = nullptr);
 
     // The start-up sequence's part: the opacity slider and the selectors'
     // marks from the loaded settings.
@@ -93,11 +99,11 @@ public:
     Q_INVOKABLE void setTab(const QString &name);
 
     // A field's text as the user left it after a keystroke.
-    Q_INVOKABLE void editField(quelvaro::SettingsSheet::Field field, const QString &text);
+    Q_INVOKABLE void editField(quelvaro::view::SettingsSheet::Field field, const QString &text);
     // Up/Down: the field's value moved by `steps` within its range.
-    Q_INVOKABLE void stepField(quelvaro::SettingsSheet::Field field, int steps);
+    Q_INVOKABLE void stepField(quelvaro::view::SettingsSheet::Field field, int steps);
     // The wheel over a focused field: a step per notch, fine wheels gathered.
-    Q_INVOKABLE void wheelField(quelvaro::SettingsSheet::Field field, int angleDelta);
+    Q_INVOKABLE void wheelField(quelvaro::view::SettingsSheet::Field field, int angleDelta);
     Q_INVOKABLE void choosePreset(int minutes);
 
     Q_INVOKABLE void moveWarnSlider(int value);
@@ -163,8 +169,8 @@ private:
     void showOpacity(int percent);
     void save();
 
-    Preferences &m_prefs;
-    Countdown &m_countdown;
+    prefs::Preferences &m_prefs;
+    timer::Countdown &m_countdown;
     Hooks m_hooks;
 
     bool m_open = false;
@@ -188,4 +194,4 @@ private:
     int m_wheelRest[3] = {0, 0, 0};
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

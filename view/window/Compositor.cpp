@@ -1,17 +1,17 @@
-#include "window/Compositor.h"
+#include "view/window/Compositor.h"
 
-#include "platform/PlatformWindow.h"
+#include "shell/platform/PlatformWindow.h"
 
-namespace quelvaro::compositor {
+namespace quelvaro::view::compositor {
 
 bool blendsWindowOpacity()
 {
-    return windowOpacityComposited();
+    return shell::windowOpacityComposited();
 }
 
 bool clearPixelsPassClicks()
 {
-    return quelvaro::clearPixelsPassClicks();
+    return quelvaro::shell::clearPixelsPassClicks();
 }
 
-} // namespace quelvaro::compositor
+} // namespace quelvaro::view::compositor

@@ -1,7 +1,7 @@
 // What the view asks of the system's compositing, answered by the shell's platform layer.
 #pragma once
 
-namespace quelvaro::compositor {
+namespace quelvaro::view::compositor {
 
 // Whether the system blends translucent top-level windows, their opacity
 // included, so a window's opacity can change without drawing it again.
@@ -10,4 +10,4 @@ bool blendsWindowOpacity();
 // window beneath it.
 bool clearPixelsPassClicks();
 
-} // namespace quelvaro::compositor
+} // namespace quelvaro::view::compositor

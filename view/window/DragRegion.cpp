@@ -1,8 +1,8 @@
-#include "window/DragRegion.h"
+#include "view/window/DragRegion.h"
 
 #include <QQuickItem>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 DragRegion::DragRegion(QObject *parent) : QObject(parent) {}
 
@@ -11,14 +11,14 @@ DragRegion *DragRegion::qmlAttachedProperties(QObject *object)
     return new DragRegion(object);
 }
 
-void DragRegion::setMark(DragMark mark)
+void DragRegion::setMark(shell::DragMark mark)
 {
     if (mark == m_mark)
         return;
     m_mark = mark;
     // The host reads the mark from the item itself.
-    setDragMark(qobject_cast<QQuickItem *>(parent()), mark);
+    shell::setDragMark(qobject_cast<QQuickItem *>(parent()), mark);
     emit markChanged();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -3,16 +3,16 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include "DragRegions.h"
+#include "shell/DragRegions.h"
 
 // The drag marks are the host's own; QML knows them as DragMark.
 namespace DragMarkForeign {
 Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(quelvaro::drag)
+QML_FOREIGN_NAMESPACE(quelvaro::shell::drag)
 QML_NAMED_ELEMENT(DragMark)
 } // namespace DragMarkForeign
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // The drag mark of a view item, as an attached property:
 //   DragRegion.mark: DragMark.Self
@@ -25,20 +25,20 @@ class DragRegion : public QObject
     Q_DISABLE_COPY_MOVE(DragRegion)
     QML_ELEMENT
     QML_UNCREATABLE("attached only")
-    QML_ATTACHED(quelvaro::DragRegion)
-    Q_PROPERTY(quelvaro::drag::Mark mark READ mark WRITE setMark NOTIFY markChanged FINAL)
+    QML_ATTACHED(quelvaro::view::DragRegion)
+    Q_PROPERTY(quelvaro::shell::drag::Mark mark READ mark WRITE setMark NOTIFY markChanged FINAL)
 public:
     explicit DragRegion(QObject *parent = nullptr);
     static DragRegion *qmlAttachedProperties(QObject *object);
 
-    DragMark mark() const { return m_mark; }
-    void setMark(DragMark mark);
+    shell::DragMark mark() const { return m_mark; }
+    void setMark(shell::DragMark mark);
 
 signals:
     void markChanged();
 
 private:
-    DragMark m_mark = DragMark::None;
+    shell::DragMark m_mark = shell::DragMark::None;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

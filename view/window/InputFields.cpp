@@ -1,15 +1,15 @@
-#include "window/InputFields.h"
+#include "view/window/InputFields.h"
 
-#include "ItemKinds.h"
+#include "shell/ItemKinds.h"
 
 #include <QQuickItem>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 bool isInputFieldItself(const QQuickItem *item)
 {
-    return item &&
-           (itemKindOf(item) == ItemKind::InputField || item->property("inputField").toBool());
+    return item && (shell::itemKindOf(item) == shell::ItemKind::InputField ||
+                    item->property("inputField").toBool());
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

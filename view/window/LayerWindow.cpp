@@ -1,10 +1,10 @@
-#include "window/LayerWindow.h"
+#include "view/window/LayerWindow.h"
 
 #include <QPainter>
 
 #include <cstring>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 LayerWindow::LayerWindow(QWindow &owner, std::function<void()> painted,
                          std::function<void()> reached)
@@ -91,4 +91,4 @@ void LayerWindow::paint()
     }
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

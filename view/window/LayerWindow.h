@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 // The size of the view, owned by it and so kept above it; shows one image at
 // a place in device pixels and never takes the focus. `painted` is called on
@@ -38,4 +38,4 @@ private:
     std::function<void()> m_reached;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

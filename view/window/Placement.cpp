@@ -1,23 +1,23 @@
-#include "window/Placement.h"
+#include "view/window/Placement.h"
 
 #include <cmath>
 
-namespace quelvaro::placement {
+namespace quelvaro::view::placement {
 
-double monitorScale(const MonitorInfo &monitor, double fallback)
+double monitorScale(const shell::MonitorInfo &monitor, double fallback)
 {
     const double scale = monitor.scaleFactor;
     return std::isfinite(scale) && scale > 0 ? scale : fallback;
 }
 
-QRectF logicalBounds(const MonitorInfo &monitor, double fallback)
+QRectF logicalBounds(const shell::MonitorInfo &monitor, double fallback)
 {
     const double scale = monitorScale(monitor, fallback);
     return QRectF(monitor.position.x() / scale, monitor.position.y() / scale,
                   monitor.size.width() / scale, monitor.size.height() / scale);
 }
 
-QPointF startPosition(const MonitorInfo &primary)
+QPointF startPosition(const shell::MonitorInfo &primary)
 {
     const QRectF bounds = logicalBounds(primary, 1.0);
     return QPointF(bounds.x() + bounds.width() - StartLeftOffset, bounds.y() + StartTopOffset);
@@ -42,4 +42,4 @@ QPointF enlargedPosition(QPointF from, const std::optional<QRectF> &monitor)
     return QPointF(x, y);
 }
 
-} // namespace quelvaro::placement
+} // namespace quelvaro::view::placement

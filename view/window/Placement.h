@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowTypes.h"
+#include "shell/WindowTypes.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace quelvaro::placement {
+namespace quelvaro::view::placement {
 
 // Logical pixels.
 inline constexpr double StartLeftOffset = 420; // from the primary monitor's right edge
@@ -19,14 +19,14 @@ inline constexpr QSizeF NormalMinimum{110, 56};
 
 // The monitor's scale factor, or `fallback` when it reports none (missing,
 // zero or not a number).
-double monitorScale(const MonitorInfo &monitor, double fallback);
+double monitorScale(const shell::MonitorInfo &monitor, double fallback);
 
 // The monitor's rectangle in logical pixels, by its own scale factor or `fallback`.
-QRectF logicalBounds(const MonitorInfo &monitor, double fallback);
+QRectF logicalBounds(const shell::MonitorInfo &monitor, double fallback);
 
 // Where the window's top-left corner goes at start-up: near the top right of
 // the primary monitor. Only the monitor's left, top and width count.
-QPointF startPosition(const MonitorInfo &primary);
+QPointF startPosition(const shell::MonitorInfo &primary);
 
 // Where the enlarged window's top-left corner goes: it stays at `from` when
 // an enlarged window fits there on the monitor, else it is pushed left and up
@@ -34,4 +34,4 @@ QPointF startPosition(const MonitorInfo &primary);
 // Without a monitor it stays.
 QPointF enlargedPosition(QPointF from, const std::optional<QRectF> &monitor);
 
-} // namespace quelvaro::placement
+} // namespace quelvaro::view::placement

@@ -1,13 +1,13 @@
-#include "window/SettingsViewSize.h"
+#include "view/window/SettingsViewSize.h"
 
-#include "WindowHost.h"
-#include "window/Placement.h"
-#include "window/WinCall.h"
+#include "shell/WindowHost.h"
+#include "view/window/Placement.h"
+#include "view/window/WinCall.h"
 
 #include <cmath>
 #include <utility>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 
@@ -20,7 +20,7 @@ struct Bounds
 
 } // namespace
 
-SettingsViewSize::SettingsViewSize(WindowHost *host, QObject *parent)
+SettingsViewSize::SettingsViewSize(shell::WindowHost *host, QObject *parent)
     : QObject(parent), m_host(host)
 {
 }
@@ -64,7 +64,7 @@ void SettingsViewSize::close()
 void SettingsViewSize::enlarge()
 {
     m_running = Sequence::Enlarge;
-    winCall(m_host, this, [this](WindowHost &h) {
+    winCall(m_host, this, [this](shell::WindowHost &h) {
         auto read = std::make_shared<Bounds>();
         // Its own bounds, not the screen's: those are what closing restores.
         auto normal = andThen(h.isMaximized(), [this, &h](bool maximized) {
@@ -76,7 +76,7 @@ void SettingsViewSize::enlarge()
             return h.getScaleFactor().then([read](double s) {
                 // Every logical length below is divided by it.
                 if (!std::isfinite(s) || s <= 0)
-                    throw WindowOpError(
+                    throw shell::WindowOpError(
                         QStringLiteral("getScaleFactor: unusable scale factor %1").arg(s));
                 read->scale = s;
             });
@@ -102,9 +102,9 @@ void SettingsViewSize::enlarge()
 
 void SettingsViewSize::enlargeWithin(double scale)
 {
-    winCall(m_host, this, [](WindowHost &h) {
+    winCall(m_host, this, [](shell::WindowHost &h) {
         return h.getPrimaryMonitor();
-    }).then(this, [this, scale](const std::optional<std::optional<MonitorInfo>> &answer) {
+    }).then(this, [this, scale](const std::optional<std::optional<shell::MonitorInfo>> &answer) {
         if (!answer)
             return ended();
         if (closedMeanwhile()) {
@@ -115,7 +115,7 @@ void SettingsViewSize::enlargeWithin(double scale)
         if (*answer)
             monitor = placement::logicalBounds(**answer, scale);
         const QPointF to = placement::enlargedPosition(m_saved->topLeft(), monitor);
-        winCall(m_host, this, [to](WindowHost &h) {
+        winCall(m_host, this, [to](shell::WindowHost &h) {
             using namespace placement;
             auto min = h.setLogicalMinSize(MinimumWhileOpen.width(), MinimumWhileOpen.height());
             auto size = andThen(min, [&h] {
@@ -133,7 +133,7 @@ void SettingsViewSize::restore()
     // twice, and the next opening reads the bounds afresh.
     const std::optional<QRectF> saved = std::exchange(m_saved, std::nullopt);
     const bool maximize = std::exchange(m_maximized, false);
-    winCall(m_host, this, [saved, maximize](WindowHost &h) {
+    winCall(m_host, this, [saved, maximize](shell::WindowHost &h) {
         using namespace placement;
         // Maximized by the system while open (Win+Up, say): the bounds below
         // would be taken as the maximized window's.
@@ -172,4 +172,4 @@ void SettingsViewSize::ended()
         emit settled();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

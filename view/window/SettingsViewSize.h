@@ -5,9 +5,11 @@
 
 #include <optional>
 
-namespace quelvaro {
-
+namespace quelvaro::shell {
 class WindowHost;
+} // namespace quelvaro::shell
+
+namespace quelvaro::view {
 
 // The window's size for the settings sheet: 400 x 510 within the primary
 // monitor while the sheet is open, the earlier bounds back once it closes.
@@ -24,7 +26,7 @@ class SettingsViewSize : public QObject
 {
     Q_OBJECT
 public:
-    explicit SettingsViewSize(WindowHost *host, QObject *parent = nullptr);
+    explicit SettingsViewSize(shell::WindowHost *host, QObject *parent = nullptr);
 
     // openSettingsView: saves the bounds, raises the minimum and enlarges.
     void open();
@@ -56,7 +58,7 @@ private:
     void ended();
     bool closedMeanwhile() const { return m_next == Sequence::Restore; }
 
-    WindowHost *m_host;
+    shell::WindowHost *m_host;
     std::optional<QRectF> m_saved;
     bool m_maximized = false;
     Sequence m_running = Sequence::None;
@@ -64,4 +66,4 @@ private:
     Sequence m_next = Sequence::None;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

@@ -1,13 +1,13 @@
-#include "window/StickyMode.h"
+#include "view/window/StickyMode.h"
 
-#include "WindowHost.h"
-#include "window/WinCall.h"
+#include "shell/WindowHost.h"
+#include "view/window/WinCall.h"
 
 #include <exception>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
-StickyMode::StickyMode(WindowHost *host, QObject *parent)
+StickyMode::StickyMode(shell::WindowHost *host, QObject *parent)
     : QObject(parent), m_host(host), m_reassert(this)
 {
     m_reassert.setInterval(ReassertPeriod);
@@ -17,7 +17,7 @@ StickyMode::StickyMode(WindowHost *host, QObject *parent)
 
 void StickyMode::apply(bool sticky)
 {
-    winCall(m_host, this, [sticky](WindowHost &h) { return h.setTopmost(sticky); });
+    winCall(m_host, this, [sticky](shell::WindowHost &h) { return h.setTopmost(sticky); });
     // Stopped before it may start again: one timer at most, and the first
     // renewal a full period after this call.
     m_reassert.stop();
@@ -36,7 +36,7 @@ void StickyMode::renew()
             return;
         }
     }
-    winCall(m_host, this, [](WindowHost &h) { return h.setTopmost(true); });
+    winCall(m_host, this, [](shell::WindowHost &h) { return h.setTopmost(true); });
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

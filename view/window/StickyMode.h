@@ -5,9 +5,11 @@
 
 #include <chrono>
 
-namespace quelvaro {
-
+namespace quelvaro::shell {
 class WindowHost;
+} // namespace quelvaro::shell
+
+namespace quelvaro::view {
 
 // Keeps the window topmost while sticky mode is on. A slide show makes
 // itself topmost too, and among topmost windows the latest lies on top, so
@@ -18,7 +20,7 @@ class StickyMode : public QObject
 public:
     static constexpr std::chrono::milliseconds ReassertPeriod{1500};
 
-    explicit StickyMode(WindowHost *host, QObject *parent = nullptr);
+    explicit StickyMode(shell::WindowHost *host, QObject *parent = nullptr);
 
     // Asks for the topmost state `sticky` names, without waiting, and runs
     // the renewals exactly while it is on. Asking off stops them at once;
@@ -34,8 +36,8 @@ public:
     const QTimer &stickyReassert() const { return m_reassert; }
 
 private:
-    WindowHost *m_host;
+    shell::WindowHost *m_host;
     QTimer m_reassert;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

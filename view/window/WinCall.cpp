@@ -1,9 +1,9 @@
-#include "window/WinCall.h"
+#include "view/window/WinCall.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 namespace {
 Q_LOGGING_CATEGORY(lcWindow, "quelvaro.view.window")
@@ -14,4 +14,4 @@ void reportWindowOpFailure(const QString &error)
     qCWarning(lcWindow).noquote() << QStringLiteral("window op gagal: ") + error;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

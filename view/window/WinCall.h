@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowHost.h"
+#include "shell/WindowHost.h"
 
 #include <QDebug>
 #include <QFuture>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <type_traits>
 
-namespace quelvaro {
+namespace quelvaro::view {
 
 template <typename F> struct FutureValue;
 template <typename T> struct FutureValue<QFuture<T>>
@@ -26,9 +26,9 @@ void reportWindowOpFailure(const QString &error);
 // future of the last. Without a host nothing runs and the answer is ready at
 // once. A failure anywhere in the body is written as one line and goes no
 // further: the caller sees an empty result and carries on.
-template <typename Body> auto winCall(WindowHost *host, QObject *context, Body &&body)
+template <typename Body> auto winCall(shell::WindowHost *host, QObject *context, Body &&body)
 {
-    using Future = std::invoke_result_t<Body, WindowHost &>;
+    using Future = std::invoke_result_t<Body, shell::WindowHost &>;
     using T = typename FutureValue<std::decay_t<Future>>::type;
     if constexpr (std::is_void_v<T>) {
         if (!host)
@@ -65,4 +65,4 @@ template <typename T, typename Next> auto andThen(QFuture<T> previous, Next &&ne
     return previous.then(std::forward<Next>(next)).unwrap();
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::view

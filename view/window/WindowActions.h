@@ -4,12 +4,14 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "window/SettingsViewSize.h"
-#include "window/StickyMode.h"
+#include "view/window/SettingsViewSize.h"
+#include "view/window/StickyMode.h"
 
-namespace quelvaro {
-
+namespace quelvaro::shell {
 class WindowHost;
+} // namespace quelvaro::shell
+
+namespace quelvaro::view {
 
 // The view's window side: the requests its controls make, the placement at
 // start-up, the size for the settings sheet and sticky mode. Each request
@@ -21,7 +23,7 @@ class WindowActions : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("owned by Overlay")
 public:
-    explicit WindowActions(WindowHost *host, QObject *parent = nullptr);
+    explicit WindowActions(shell::WindowHost *host, QObject *parent = nullptr);
 
     Q_INVOKABLE void beginMove();
     Q_INVOKABLE void beginResize(const QString &edge);
@@ -45,9 +47,9 @@ signals:
     void requested(const QString &operation, const QString &argument);
 
 private:
-    WindowHost *m_host;
+    shell::WindowHost *m_host;
     StickyMode m_sticky;
     SettingsViewSize m_settingsView;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::view

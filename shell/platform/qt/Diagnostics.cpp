@@ -1,7 +1,7 @@
 // Diagnostics where Qt's own output serves: standard error, or the journal.
-#include "platform/Diagnostics.h"
+#include "shell/platform/Diagnostics.h"
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 QtMessageHandler diagnosticsHandler()
 {
@@ -13,4 +13,4 @@ void showStartupFailure(const QString &, bool)
     // Started from a desktop, the line goes to the session's log.
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

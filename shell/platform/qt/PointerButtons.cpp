@@ -1,4 +1,4 @@
-#include "platform/PointerButtons.h"
+#include "shell/platform/PointerButtons.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -10,7 +10,7 @@
 #include <cstring>
 #endif
 
-namespace quelvaro::pointer {
+namespace quelvaro::shell::pointer {
 
 #ifdef QUELVARO_WITH_XCB
 namespace {
@@ -80,4 +80,4 @@ void cancelSystemMoveResize(QWindow &window)
 #endif
 }
 
-} // namespace quelvaro::pointer
+} // namespace quelvaro::shell::pointer

@@ -1,7 +1,7 @@
-#include "platform/qt/QtPlatformWindow.h"
+#include "shell/platform/qt/QtPlatformWindow.h"
 
-#include "platform/qt/ResizeBand.h"
-#include "platform/qt/X11Stacking.h"
+#include "shell/platform/qt/ResizeBand.h"
+#include "shell/platform/qt/X11Stacking.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 QtPlatformWindow::QtPlatformWindow(QWindow &window) : m_window(window)
 {
@@ -118,4 +118,4 @@ void QtPlatformWindow::installResizeBand()
     new ResizeBand(m_window, QMarginsF(8, 8, 8, 8));
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/PlatformWindow.h"
+#include "shell/platform/PlatformWindow.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 // Systems without a native layer of their own: everything through Qt.
 class QtPlatformWindow : public PlatformWindow
@@ -40,4 +40,4 @@ private:
     QObject m_geometryWatch;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -1,12 +1,12 @@
-#include "platform/qt/ResizeBand.h"
+#include "shell/platform/qt/ResizeBand.h"
 
-#include "SystemDrag.h"
+#include "shell/SystemDrag.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWindow>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 Qt::Edges bandEdgesAt(QSizeF size, QPointF p, QMarginsF t)
 {
@@ -128,4 +128,4 @@ bool ResizeBand::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TakenPresses.h"
+#include "shell/TakenPresses.h"
 
 #include <QMarginsF>
 #include <QObject>
@@ -9,7 +9,7 @@
 
 class QWindow;
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 // The edges a point lies on, given the band's thickness on each side;
 // none inside the band's inner rectangle or outside the window.
@@ -42,4 +42,4 @@ private:
     TakenPresses m_taken;
 };
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

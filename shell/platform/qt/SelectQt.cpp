@@ -1,7 +1,7 @@
-#include "platform/qt/QtPlatformWindow.h"
-#include "platform/qt/X11Stacking.h"
+#include "shell/platform/qt/QtPlatformWindow.h"
+#include "shell/platform/qt/X11Stacking.h"
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 // Built where no native layer exists; the Windows build uses its own.
 std::unique_ptr<PlatformWindow> createPlatformWindow(QWindow &window)
@@ -22,4 +22,4 @@ bool clearPixelsPassClicks()
     return false;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -1,4 +1,4 @@
-#include "X11Stacking.h"
+#include "shell/platform/qt/X11Stacking.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace quelvaro::x11 {
+namespace quelvaro::shell::x11 {
 
 namespace {
 
@@ -108,4 +108,4 @@ bool compositorRunning()
     return owned;
 }
 
-} // namespace quelvaro::x11
+} // namespace quelvaro::shell::x11

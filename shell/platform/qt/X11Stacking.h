@@ -2,7 +2,7 @@
 
 class QWindow;
 
-namespace quelvaro::x11 {
+namespace quelvaro::shell::x11 {
 
 // Asks the window manager to keep `window` above normal windows (on) or not,
 // and with on also to put it on top of the other windows kept above, as a
@@ -16,4 +16,4 @@ bool requestAbove(const QWindow &window, bool on);
 // the program does not run on X11. One round trip to the server.
 bool compositorRunning();
 
-} // namespace quelvaro::x11
+} // namespace quelvaro::shell::x11

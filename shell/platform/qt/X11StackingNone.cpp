@@ -1,6 +1,6 @@
-#include "X11Stacking.h"
+#include "shell/platform/qt/X11Stacking.h"
 
-namespace quelvaro::x11 {
+namespace quelvaro::shell::x11 {
 
 // Built where Qt has no X11 support: the portable calls do the work.
 bool requestAbove(const QWindow &, bool)
@@ -13,4 +13,4 @@ bool compositorRunning()
     return false;
 }
 
-} // namespace quelvaro::x11
+} // namespace quelvaro::shell::x11

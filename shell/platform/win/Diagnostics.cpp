@@ -3,14 +3,14 @@
 // it only through a console, so the lines are written here: to standard
 // error when there is one, and always to the debugger output, where tools
 // for GUI programs read them.
-#include "platform/Diagnostics.h"
+#include "shell/platform/Diagnostics.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 namespace {
 
@@ -46,4 +46,4 @@ void showStartupFailure(const QString &line, bool shownAlready)
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -1,8 +1,8 @@
-#include "NativeWindow.h"
+#include "shell/platform/win/NativeWindow.h"
 
 #include <shellscalingapi.h>
 
-namespace quelvaro::win32 {
+namespace quelvaro::shell::win32 {
 
 namespace {
 // The windows the program's window owns (the pulse layer) move with it: with
@@ -126,4 +126,4 @@ bool composesOpacityOnlyUpdates()
     return !(ntdll && GetProcAddress(ntdll, "wine_get_version"));
 }
 
-} // namespace quelvaro::win32
+} // namespace quelvaro::shell::win32

@@ -11,7 +11,7 @@
 #endif
 #include <windows.h>
 
-namespace quelvaro::win32 {
+namespace quelvaro::shell::win32 {
 
 // Puts the window into the topmost band and above every other topmost
 // window, also when it is topmost already; never activates it.
@@ -75,4 +75,4 @@ LRESULT bandHitTest(const RECT &window, POINT screenPoint, Frame frame, bool max
 // The same for a real window and the message's lParam.
 LRESULT bandHitTest(HWND window, LPARAM lParam);
 
-} // namespace quelvaro::win32
+} // namespace quelvaro::shell::win32

@@ -1,10 +1,10 @@
-#include "platform/PointerButtons.h"
+#include "shell/platform/PointerButtons.h"
 
 #include <QWindow>
 
 #include <windows.h>
 
-namespace quelvaro::pointer {
+namespace quelvaro::shell::pointer {
 
 bool primaryHeld(QWindow &)
 {
@@ -18,4 +18,4 @@ void cancelSystemMoveResize(QWindow &)
     // The system's move loop polls the button itself and ends on its own.
 }
 
-} // namespace quelvaro::pointer
+} // namespace quelvaro::shell::pointer

@@ -1,13 +1,13 @@
 // The Windows platform layer: Qt's window with the native calls Qt lacks.
-#include "platform/PlatformWindow.h"
+#include "shell/platform/PlatformWindow.h"
 
-#include "platform/win/NativeWindow.h"
+#include "shell/platform/win/NativeWindow.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWindow>
 
-namespace quelvaro {
+namespace quelvaro::shell {
 
 namespace {
 
@@ -142,4 +142,4 @@ bool clearPixelsPassClicks()
     return true;
 }
 
-} // namespace quelvaro
+} // namespace quelvaro::shell

@@ -3,7 +3,7 @@
 // the way Explorer and the taskbar read it. Built and run under Wine by
 // tests/shell/platform/win/run-win32-tests.sh; EXPECTED_VERSION is the
 // project's version.
-#include "WinCheck.h"
+#include "tests/shell/platform/win/WinCheck.h"
 
 #include <windows.h>
 

@@ -1,10 +1,10 @@
-#include "Countdown.h"
-#include "Overlay.h"
-#include "Preferences.h"
-#include "ViewRig.h"
-#include "controls/Controls.h"
-#include "controls/KeyboardShortcuts.h"
-#include "window/WindowActions.h"
+#include "prefs/Preferences.h"
+#include "tests/support/ViewRig.h"
+#include "timer/Countdown.h"
+#include "view/Overlay.h"
+#include "view/controls/Controls.h"
+#include "view/controls/KeyboardShortcuts.h"
+#include "view/window/WindowActions.h"
 
 #include <QAccessible>
 #include <QCursor>
@@ -20,6 +20,9 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
+using namespace quelvaro::view;
 
 // The dock, the window buttons, the handles and the keys on the real view in
 // the real window, driven by mouse and key events, on a fake clock. No host

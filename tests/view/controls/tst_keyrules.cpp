@@ -1,8 +1,9 @@
-#include "controls/KeyRules.h"
+#include "view/controls/KeyRules.h"
 
 #include <QTest>
 
 using namespace quelvaro;
+using namespace quelvaro::view;
 
 Q_DECLARE_METATYPE(KeyAction)
 

@@ -2,15 +2,15 @@
 // the real pointer: each is a small window of its own above the overlay,
 // whole on one line however small the overlay is, and it never takes the
 // focus from it.
-#include "Overlay.h"
-#include "Preferences.h"
-#include "Theme.h"
-#include "ViewRig.h"
-#include "X11Tools.h"
-#include "settings/SettingsSheet.h"
-#include "window/SettingsViewSize.h"
-#include "window/StickyMode.h"
-#include "window/WindowActions.h"
+#include "prefs/Preferences.h"
+#include "tests/support/ViewRig.h"
+#include "tests/support/X11Tools.h"
+#include "view/Overlay.h"
+#include "view/Theme.h"
+#include "view/settings/SettingsSheet.h"
+#include "view/window/SettingsViewSize.h"
+#include "view/window/StickyMode.h"
+#include "view/window/WindowActions.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -28,6 +28,7 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::view;
 
 namespace {
 

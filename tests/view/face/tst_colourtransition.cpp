@@ -1,4 +1,4 @@
-#include "face/ColourTransition.h"
+#include "view/face/ColourTransition.h"
 
 #include <QColor>
 #include <QTest>
@@ -6,6 +6,7 @@
 #include <cmath>
 
 using namespace quelvaro;
+using namespace quelvaro::view;
 
 // The digit and plate colours' transitions in 8-bit steps: they must draw
 // what the animation (linear, or on the plate's ease curve) would draw at

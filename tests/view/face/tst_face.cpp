@@ -1,11 +1,11 @@
-#include "Countdown.h"
-#include "Overlay.h"
-#include "Preferences.h"
-#include "Theme.h"
-#include "ViewRig.h"
-#include "face/Face.h"
-#include "face/FaceText.h"
-#include "face/Plate.h"
+#include "prefs/Preferences.h"
+#include "tests/support/ViewRig.h"
+#include "timer/Countdown.h"
+#include "view/Overlay.h"
+#include "view/Theme.h"
+#include "view/face/Face.h"
+#include "view/face/FaceText.h"
+#include "view/face/Plate.h"
 
 #include <QCursor>
 #include <QDir>
@@ -22,6 +22,9 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
+using namespace quelvaro::view;
 
 namespace {
 

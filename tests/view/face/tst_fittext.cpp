@@ -1,17 +1,20 @@
-#include "Countdown.h"
-#include "CuePlayer.h"
-#include "FakeClock.h"
-#include "Preferences.h"
-#include "Theme.h"
-#include "face/Face.h"
-#include "face/FitText.h"
-#include "paint/TextLine.h"
+#include "prefs/Preferences.h"
+#include "tests/support/FakeClock.h"
+#include "timer/Countdown.h"
+#include "timer/CuePlayer.h"
+#include "view/Theme.h"
+#include "view/face/Face.h"
+#include "view/face/FitText.h"
+#include "view/paint/TextLine.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QTest>
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
+using namespace quelvaro::view;
 
 // The time text's size: one probe measurement scaled to the view.
 class FitTextTest : public QObject

@@ -1,16 +1,16 @@
-#include "Countdown.h"
-#include "FakeClock.h"
-#include "Overlay.h"
-#include "Preferences.h"
-#include "ViewRig.h"
-#include "X11Tools.h"
-#include "face/Face.h"
-#include "face/FaceText.h"
-#include "face/Pulse.h"
-#include "face/PulseLayer.h"
-#include "platform/PlatformWindow.h"
-#include "window/StickyMode.h"
-#include "window/WindowActions.h"
+#include "prefs/Preferences.h"
+#include "shell/platform/PlatformWindow.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ViewRig.h"
+#include "tests/support/X11Tools.h"
+#include "timer/Countdown.h"
+#include "view/Overlay.h"
+#include "view/face/Face.h"
+#include "view/face/FaceText.h"
+#include "view/face/Pulse.h"
+#include "view/face/PulseLayer.h"
+#include "view/window/StickyMode.h"
+#include "view/window/WindowActions.h"
 
 #include <QCursor>
 #include <QProcess>
@@ -29,6 +29,8 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::shell;
+using namespace quelvaro::view;
 
 namespace {
 

@@ -1,10 +1,11 @@
-#include "paint/GaussianBlur.h"
+#include "view/paint/GaussianBlur.h"
 
 #include <QTest>
 
 #include <cmath>
 
 using namespace quelvaro;
+using namespace quelvaro::view;
 
 // The blur is a Gaussian of the asked deviation: a straight edge blurred
 // with sigma must follow the normal distribution's curve across it.

@@ -1,12 +1,13 @@
-#include "paint/BoxShadow.h"
-#include "paint/Glyph.h"
-#include "paint/PathData.h"
+#include "view/paint/BoxShadow.h"
+#include "view/paint/Glyph.h"
+#include "view/paint/PathData.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 
 using namespace quelvaro;
+using namespace quelvaro::view;
 
 // The glyphs' shapes in their 24-unit box, the path data they are built
 // from, and the blurred box shadow.

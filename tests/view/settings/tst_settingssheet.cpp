@@ -1,13 +1,13 @@
-#include "Countdown.h"
-#include "Overlay.h"
-#include "Preferences.h"
-#include "RecordingCues.h"
-#include "ViewRig.h"
-#include "WarningColor.h"
-#include "face/Face.h"
-#include "paint/Glyph.h"
-#include "settings/SettingsSheet.h"
-#include "window/WindowActions.h"
+#include "prefs/Preferences.h"
+#include "tests/support/RecordingCues.h"
+#include "tests/support/ViewRig.h"
+#include "timer/Countdown.h"
+#include "timer/WarningColor.h"
+#include "view/Overlay.h"
+#include "view/face/Face.h"
+#include "view/paint/Glyph.h"
+#include "view/settings/SettingsSheet.h"
+#include "view/window/WindowActions.h"
 
 #include <QCursor>
 #include <QDir>
@@ -25,6 +25,9 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
+using namespace quelvaro::view;
 
 // The settings sheet on the real view in the real window, driven by mouse
 // and keys, on a fake clock, saving into the real settings file of a

@@ -1,15 +1,18 @@
 // The settings sheet's rules without a window: what the duration fields, the
 // presets, the interval field and the step keys do to the settings and the
 // count. tst_settingssheet proves the wiring of each through the real page.
-#include "Countdown.h"
-#include "FakeClock.h"
-#include "Preferences.h"
-#include "RecordingCues.h"
-#include "settings/SettingsSheet.h"
+#include "prefs/Preferences.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingCues.h"
+#include "timer/Countdown.h"
+#include "view/settings/SettingsSheet.h"
 
 #include <QTest>
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::timer;
+using namespace quelvaro::view;
 using namespace quelvaro::test;
 
 class SheetRulesTest : public QObject

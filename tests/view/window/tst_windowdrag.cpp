@@ -1,6 +1,6 @@
-#include "ViewRig.h"
-#include "WindowHost.h"
-#include "window/WinCall.h"
+#include "shell/WindowHost.h"
+#include "tests/support/ViewRig.h"
+#include "view/window/WinCall.h"
 
 #include <QProcess>
 #include <QQmlComponent>
@@ -12,6 +12,8 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::shell;
+using namespace quelvaro::view;
 
 // The real window under a real window manager, driven by real pointer input
 // (the system move and resize belong to the window manager, which synthetic

@@ -1,14 +1,14 @@
 // The real window under a real window manager: where it first appears, its
 // size for the settings sheet, and sticky mode against a window that makes
 // itself topmost later.
-#include "Overlay.h"
-#include "PreferenceStore.h"
-#include "Preferences.h"
-#include "ViewRig.h"
-#include "WindowHost.h"
-#include "X11Tools.h"
-#include "window/WinCall.h"
-#include "window/WindowActions.h"
+#include "prefs/PreferenceStore.h"
+#include "prefs/Preferences.h"
+#include "shell/WindowHost.h"
+#include "tests/support/ViewRig.h"
+#include "tests/support/X11Tools.h"
+#include "view/Overlay.h"
+#include "view/window/WinCall.h"
+#include "view/window/WindowActions.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -22,6 +22,9 @@
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::shell;
+using namespace quelvaro::view;
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The view's window sequences against a host over recorded operations:
 // start-up placement, sticky mode and the settings sheet's window size.
-#include "CuePlayer.h"
-#include "FakeClock.h"
-#include "FakeWindowOps.h"
-#include "Overlay.h"
-#include "PreferenceStore.h"
-#include "Preferences.h"
-#include "WindowHost.h"
-#include "controls/Controls.h"
-#include "window/WindowActions.h"
+#include "prefs/PreferenceStore.h"
+#include "prefs/Preferences.h"
+#include "shell/WindowHost.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeWindowOps.h"
+#include "timer/CuePlayer.h"
+#include "view/Overlay.h"
+#include "view/controls/Controls.h"
+#include "view/window/WindowActions.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +17,10 @@
 #include <functional>
 
 using namespace quelvaro;
+using namespace quelvaro::prefs;
+using namespace quelvaro::shell;
+using namespace quelvaro::timer;
+using namespace quelvaro::view;
 using test::FakeWindowOps;
 
 namespace {

@@ -1,14 +1,14 @@
 // The Windows native layer on its own, without Qt: cross-compiled with
 // mingw-w64 and run under Wine by run-win32-tests.sh.
-#include "NativeWindow.h"
-#include "WinCheck.h"
+#include "shell/platform/win/NativeWindow.h"
+#include "tests/shell/platform/win/WinCheck.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
 
-using namespace quelvaro::win32;
+using namespace quelvaro::shell::win32;
 using namespace quelvaro::wincheck;
 
 namespace {
