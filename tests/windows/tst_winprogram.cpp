@@ -145,6 +145,8 @@ private slots:
 private:
     // Starts the zip's program on the stored settings (none: empty).
     bool launch(ProgramWindow &program, const QByteArray &settings);
+    // Shown at its size, focused and drawn, the same in two looks in a row.
+    static bool settles(ProgramWindow &program);
     void keep(const QImage &shot, const QString &name) const;
     std::vector<Heard> hear(const QByteArray &settings, int ms);
     QString hearOnSchedule(const QByteArray &settings, int ms,
@@ -202,8 +204,11 @@ bool WinProgramTest::launch(ProgramWindow &program, const QByteArray &settings)
     QProcessEnvironment env = m_wine->environment();
     // The diagnostic output on standard error, as from a console.
     env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-    if (!program.start(m_wine->wine(), {m_wine->program()}, env))
-        return false;
+    return program.start(m_wine->wine(), {m_wine->program()}, env) && settles(program);
+}
+
+bool WinProgramTest::settles(ProgramWindow &program)
+{
     // Painted, settled and taken by the window manager: a busy machine may
     // take seconds, and a press or a picture before then is of no use.
     QImage last;
@@ -245,7 +250,7 @@ void WinProgramTest::startsInPlaceLikeTheLinuxProgram()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     QVERIFY(linux.start(QStringLiteral(QUELVARO_PROGRAM), {}, env));
-    QTest::qWait(800);
+    QVERIFY2(settles(linux), "the Linux program's window never settled");
     const QImage native = linux.grab();
     keep(native, QStringLiteral("start-linux"));
     QCOMPARE(linux.close(), 0);

@@ -13,6 +13,7 @@ Column {
     required property SettingsSheet sheet
     required property Face face
     required property Countdown countdown
+    required property Preferences prefs
 
     // The preview: the time on the face's plate colour, in the mode's own
     // digit colour; never red, never pulsing.
@@ -52,8 +53,9 @@ Column {
         Selector {
             objectName: "fontSeg"
             accessibleName: "Warna angka"
-            options: [{ text: "Putih", value: "white" }, { text: "Hitam", value: "black" }]
-            current: page.face.fcBlack ? "black" : "white"
+            options: [{ text: "Putih", value: ColorMode.White, name: "white" },
+                      { text: "Hitam", value: ColorMode.Black, name: "black" }]
+            current: page.prefs.colorMode
             onChosen: (value) => page.sheet.chooseColorMode(value)
         }
     }

@@ -215,6 +215,7 @@ FocusScope {
                 sheet: root.sheet
                 face: root.overlay.face
                 countdown: root.overlay.countdown
+                prefs: root.overlay.prefs
                 width: parent.width
                 visible: root.sheet.tab === "tampilan"
             }
