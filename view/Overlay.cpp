@@ -35,7 +35,7 @@ Overlay::~Overlay() = default;
 
 QUrl Overlay::startPage()
 {
-    return QUrl(QStringLiteral("qrc:/quelvaro/view/Main.qml"));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Quelvaro/Main.qml"));
 }
 
 void Overlay::startUp()
