@@ -1,6 +1,5 @@
 import QtQuick
 import Quelvaro
-import "controls"
 
 // The overlay view. Layers from the bottom: the stage with the dial and the
 // time text; the watermark (3); the resize handles (4); the control dock (5);

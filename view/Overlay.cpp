@@ -26,7 +26,7 @@ Overlay::~Overlay() = default;
 
 QUrl Overlay::startPage()
 {
-    return QUrl(QStringLiteral("qrc:/quelvaro/view/Main.qml"));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Quelvaro/Main.qml"));
 }
 
 void Overlay::prepare()

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Quelvaro
-import ".."
 
 // Page "tampilan": the live preview, the digit colour, the background
 // swatches and the background opacity.
