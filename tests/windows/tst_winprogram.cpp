@@ -6,6 +6,7 @@
 #include "tests/audio/SoundRig.h"
 #include "tests/windows/WineRig.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -235,6 +236,9 @@ void WinProgramTest::keep(const QImage &shot, const QString &name) const
 // digits sit where the Linux program's do (the fonts differ).
 void WinProgramTest::startsInPlaceLikeTheLinuxProgram()
 {
+    // A pointer left over the window's place by an earlier test would show
+    // the dock and the handles in one program's picture and not the other's.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomLeft() + QPoint(20, -20));
     ProgramWindow windows;
     QVERIFY2(launch(windows, {}), "the window never appeared");
     QCOMPARE(ProgramWindow::titled().size(), 1);
