@@ -3,19 +3,18 @@
 // tick) and in overtime (the pulse). Run under a display, once per renderer:
 //   QT_QUICK_BACKEND=rhi scripts/with-desktop build/dev/bench/bench_face
 //   QT_QUICK_BACKEND=software scripts/with-desktop build/dev/bench/bench_face
+#include "app/Assembly.h"
 #include "audio/StreamOutput.h"
 #include "audio/ToneCuePlayer.h"
 #include "bench/Stretch.h"
 #include "prefs/PreferenceStore.h"
 #include "prefs/Preferences.h"
 #include "shell/AppIdentity.h"
-#include "shell/Shell.h"
 #include "timer/Clock.h"
 #include "timer/Countdown.h"
 #include "view/Overlay.h"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -37,29 +36,26 @@ int main(int argc, char *argv[])
 {
     shell::prepareProcess();
     QGuiApplication app(argc, argv);
-    std::unique_ptr<QQuickWindow> window = shell::createMainWindow();
     IniPreferenceStore store(
         IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
     SystemClock clock;
     ToneCuePlayer cues(clock, &audio::StreamOutput::open);
-    Overlay overlay({nullptr, clock, cues, store});
-    QQmlEngine engine;
-    shell::LoadedView view =
-        shell::loadView(engine, *window, Overlay::startPage(),
-                        {{QStringLiteral("overlay"), QVariant::fromValue(&overlay)}});
-    if (!view.root) {
-        std::fprintf(stderr, "%s\n", qPrintable(view.error));
+    // No host: shown here, where it was made.
+    app::Assembly assembly({clock, cues, store, false});
+    if (!assembly.start(Overlay::startPage())) {
+        std::fprintf(stderr, "%s\n", qPrintable(assembly.error()));
         return 1;
     }
+    QQuickWindow *window = assembly.window();
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!QTest::qWaitForWindowExposed(window))
         return 1;
-    Countdown *cd = overlay.countdown();
-    Preferences *prefs = overlay.prefs();
-    auto *time = view.root->findChild<QQuickItem *>(QStringLiteral("time"));
+    Countdown *cd = assembly.overlay().countdown();
+    Preferences *prefs = assembly.overlay().prefs();
+    auto *time = assembly.root()->findChild<QQuickItem *>(QStringLiteral("time"));
 
     int frames = 0;
-    QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
 
     const auto api = window->rendererInterface()->graphicsApi();
     std::printf("renderer: %s\n",

@@ -4,10 +4,10 @@
 // face alone. Run under a display; the software renderer unless
 // QT_QUICK_BACKEND names another:
 //   scripts/with-desktop build/dev/bench/bench_sheet
+#include "app/Assembly.h"
 #include "bench/Stretch.h"
 #include "prefs/PreferenceStore.h"
 #include "shell/AppIdentity.h"
-#include "shell/Shell.h"
 #include "timer/Clock.h"
 #include "timer/Countdown.h"
 #include "timer/CuePlayer.h"
@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -67,34 +66,32 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     shell::prepareProcess();
     QGuiApplication app(argc, argv);
-    std::unique_ptr<QQuickWindow> window = shell::createMainWindow();
     IniPreferenceStore store(
         IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
     SystemClock clock;
     SilentCuePlayer cues;
-    Overlay overlayObject({nullptr, clock, cues, store});
-    Overlay *overlay = &overlayObject;
-    QQmlEngine engine;
+    // No host: sized and shown here.
+    app::Assembly assembly({clock, cues, store, false});
+    Overlay *overlay = &assembly.overlay();
     QElapsedTimer loading;
     loading.start();
-    shell::LoadedView view =
-        shell::loadView(engine, *window, Overlay::startPage(),
-                        {{QStringLiteral("overlay"), QVariant::fromValue(overlay)}});
+    const bool started = assembly.start(Overlay::startPage());
     const double loadMs = loading.nsecsElapsed() / 1e6;
-    if (!view.root) {
-        std::fprintf(stderr, "%s\n", qPrintable(view.error));
+    if (!started) {
+        std::fprintf(stderr, "%s\n", qPrintable(assembly.error()));
         return 1;
     }
+    QQuickWindow *window = assembly.window();
     window->resize(400, 510);
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!QTest::qWaitForWindowExposed(window))
         return 1;
     SettingsSheet *sheet = overlay->sheet();
     QQuickItem *root = window->contentItem();
     QQuickItem *button = find(root, QStringLiteral("btnSettings"));
 
     int frames = 0;
-    QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
 
     const auto api = window->rendererInterface()->graphicsApi();
     std::printf("renderer: %s\n",
@@ -116,14 +113,14 @@ int main(int argc, char *argv[])
     std::vector<double> firstFrame;
     std::vector<double> faded;
     for (int i = 0; i < Openings; ++i) {
-        QTest::mouseMove(window.get(), centre);
+        QTest::mouseMove(window, centre);
         QTest::qWait(400); // the dock is revealed and still
         const QPoint at =
             button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
         QElapsedTimer clickToFrame;
         clickToFrame.start();
         frames = 0;
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
         if (!sheet->isOpen()) {
             std::fprintf(stderr, "the click did not open the sheet\n");
             return 1;
@@ -158,7 +155,7 @@ int main(int argc, char *argv[])
 
     Countdown *cd = overlay->countdown();
     // The pointer off the window: nothing hovered, nothing fading.
-    QTest::mouseMove(window.get(), QPoint(-50, -50));
+    QTest::mouseMove(window, QPoint(-50, -50));
     measure("face alone, stopped");
     overlay->openSettings();
     measure("sheet open (Durasi), stopped");

@@ -3,10 +3,9 @@
 // changes around it, with the real view in the real window under a window
 // manager. Run under the virtual desktop:
 //   scripts/with-desktop build/dev/bench/bench_sticky
+#include "app/Assembly.h"
 #include "prefs/PreferenceStore.h"
 #include "shell/AppIdentity.h"
-#include "shell/Shell.h"
-#include "shell/WindowHost.h"
 #include "timer/Clock.h"
 #include "timer/CuePlayer.h"
 #include "view/Overlay.h"
@@ -14,7 +13,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -115,30 +113,25 @@ int main(int argc, char *argv[])
 {
     shell::prepareProcess();
     QGuiApplication app(argc, argv);
-    std::unique_ptr<QQuickWindow> window = shell::createMainWindow();
-    WindowHost host(*window);
     // The user's settings are read, never written; sticky mode is switched on below.
     IniPreferenceStore store(
         IniPreferenceStore::defaultFilePath(QString::fromLatin1(identity::ApplicationId)));
     SystemClock clock;
     SilentCuePlayer cues;
-    Overlay overlay({&host, clock, cues, store});
-    QQmlEngine engine;
-    shell::LoadedView view =
-        shell::loadView(engine, *window, Overlay::startPage(),
-                        {{QStringLiteral("overlay"), QVariant::fromValue(&overlay)}});
-    if (!view.root) {
-        std::fprintf(stderr, "%s\n", qPrintable(view.error));
+    app::Assembly assembly({clock, cues, store});
+    if (!assembly.start(Overlay::startPage())) {
+        std::fprintf(stderr, "%s\n", qPrintable(assembly.error()));
         return 1;
     }
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    QQuickWindow *window = assembly.window();
+    if (!QTest::qWaitForWindowExposed(window))
         return 1;
-    StickyMode &sticky = overlay.window()->sticky();
+    StickyMode &sticky = assembly.overlay().window()->sticky();
     sticky.apply(true);
     QTest::qWait(1500); // the entry animation ends; the idle face is still
 
     int frames = 0;
-    QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
     int focusChanges = 0;
     QObject::connect(&app, &QGuiApplication::focusWindowChanged, [&] { ++focusChanges; });
     EventCount events;
@@ -182,6 +175,5 @@ int main(int argc, char *argv[])
     std::printf("exposes / repaints:    %d / %d\n", events.exposes, events.updates);
     std::printf("focus changes:         %d (window active before %d, after %d)\n", focusChanges,
                 activeBefore, window->isActive());
-    view.root.reset();
     return 0;
 }

@@ -121,6 +121,6 @@ int main(int argc, char *argv[])
     };
     phases("white-", [](Preferences &) {});
     phases("faint-", [](Preferences &p) { p.setBgOpacity(20); });
-    phases("black-", [](Preferences &p) { p.setColorMode(QStringLiteral("black")); });
+    phases("black-", [](Preferences &p) { p.setColorMode(ColorMode::Black); });
     return failures == 0 ? 0 : 1;
 }

@@ -38,8 +38,9 @@ void readAll(QStringView text)
             check(QStringLiteral("0123456789abcdef").contains(color->at(i)));
         check(color->compare(text, Qt::CaseInsensitive) == 0);
     }
+    // A name read back is the name the mode is stored by.
     if (const auto mode = readColorMode(text))
-        check(*mode == u"white" || *mode == u"black");
+        check(colorModeText(*mode) == text);
     check(readFlag(text) == (text == u"true"));
 }
 

@@ -29,7 +29,7 @@ void Preferences::setBgOpacity(int v)
 {
     assign(this, m_bgOpacity, v, &Preferences::bgOpacityChanged);
 }
-void Preferences::setColorMode(const QString &v)
+void Preferences::setColorMode(ColorMode v)
 {
     assign(this, m_colorMode, v, &Preferences::colorModeChanged);
 }

@@ -15,7 +15,8 @@ class Preferences : public QObject
     Q_PROPERTY(qint64 totalSec READ totalSec WRITE setTotalSec NOTIFY totalSecChanged)
     Q_PROPERTY(QString bgColor READ bgColor WRITE setBgColor NOTIFY bgColorChanged)
     Q_PROPERTY(int bgOpacity READ bgOpacity WRITE setBgOpacity NOTIFY bgOpacityChanged)
-    Q_PROPERTY(QString colorMode READ colorMode WRITE setColorMode NOTIFY colorModeChanged)
+    Q_PROPERTY(quelvaro::prefs::ColorMode colorMode READ colorMode WRITE setColorMode NOTIFY
+                   colorModeChanged)
     Q_PROPERTY(int warnPercent READ warnPercent WRITE setWarnPercent NOTIFY warnPercentChanged)
     Q_PROPERTY(int beepLast READ beepLast WRITE setBeepLast NOTIFY beepLastChanged)
     Q_PROPERTY(bool sticky READ sticky WRITE setSticky NOTIFY stickyChanged)
@@ -32,7 +33,7 @@ public:
     qint64 totalSec() const { return m_totalSec; }
     QString bgColor() const { return m_bgColor; }
     int bgOpacity() const { return m_bgOpacity; }
-    QString colorMode() const { return m_colorMode; }
+    ColorMode colorMode() const { return m_colorMode; }
     int warnPercent() const { return m_warnPercent; }
     int beepLast() const { return m_beepLast; }
     bool sticky() const { return m_sticky; }
@@ -44,7 +45,7 @@ public:
     void setTotalSec(qint64 value);
     void setBgColor(const QString &value);
     void setBgOpacity(int value);
-    void setColorMode(const QString &value);
+    void setColorMode(ColorMode value);
     void setWarnPercent(int value);
     void setBeepLast(int value);
     void setSticky(bool value);
@@ -70,7 +71,7 @@ private:
     qint64 m_totalSec = preference::TotalSec.fallback;
     QString m_bgColor = QString::fromLatin1(preference::BgColor.fallback);
     int m_bgOpacity = int(preference::BgOpacity.fallback);
-    QString m_colorMode = QString::fromLatin1(preference::ColorMode.fallback);
+    ColorMode m_colorMode = preference::ColorMode.fallback;
     int m_warnPercent = int(preference::WarnPercent.fallback);
     int m_beepLast = int(preference::BeepLast.fallback);
     bool m_sticky = preference::Sticky.fallback;

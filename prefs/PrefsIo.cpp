@@ -29,8 +29,10 @@ public:
         }
     }
 
-    template <typename Check, typename Setter>
-    void text(const preference::Text &setting, Check check, Setter set)
+    // A setting kept as text (preference::Text or preference::Choice), taken
+    // when `check` makes a value of it.
+    template <typename Setting, typename Check, typename Setter>
+    void text(const Setting &setting, Check check, Setter set)
     {
         if (const auto text = m_store.get(QLatin1String(setting.key))) {
             if (const auto value = check(*text))
@@ -78,8 +80,8 @@ void loadPrefs(Preferences &prefs, PreferenceStore &store)
     read.number(TotalSec, [&](qint64 v) { prefs.setTotalSec(v); });
     read.text(BgColor, storedText::readBgColor, [&](const QString &v) { prefs.setBgColor(v); });
     read.number(BgOpacity, [&](qint64 v) { prefs.setBgOpacity(int(v)); });
-    read.text(ColorMode, storedText::readColorMode,
-              [&](const QString &v) { prefs.setColorMode(v); });
+    read.text(preference::ColorMode, storedText::readColorMode,
+              [&](prefs::ColorMode v) { prefs.setColorMode(v); });
     read.number(WarnPercent, [&](qint64 v) { prefs.setWarnPercent(int(v)); });
     read.number(BeepLast, [&](qint64 v) { prefs.setBeepLast(int(v)); });
     read.flag(Sticky, [&](bool v) { prefs.setSticky(v); });
@@ -105,7 +107,7 @@ bool savePrefs(const Preferences &prefs, PreferenceStore &store)
     set(TotalSec, QString::number(prefs.totalSec()));
     set(BgColor, prefs.bgColor());
     set(BgOpacity, QString::number(prefs.bgOpacity()));
-    set(ColorMode, prefs.colorMode());
+    set(preference::ColorMode, storedText::colorModeText(prefs.colorMode()));
     set(WarnPercent, QString::number(prefs.warnPercent()));
     set(BeepLast, QString::number(prefs.beepLast()));
     set(Sticky, storedText::flagText(prefs.sticky()));

@@ -1,5 +1,6 @@
 #include "prefs/StoredText.h"
 
+#include <array>
 #include <limits>
 
 namespace quelvaro::prefs::storedText {
@@ -86,11 +87,35 @@ std::optional<QString> readBgColor(QStringView text)
     return text.toString().toLower();
 }
 
-std::optional<QString> readColorMode(QStringView text)
+namespace {
+
+struct ColorModeName
 {
-    if (text == u"white" || text == u"black")
-        return text.toString();
+    ColorMode mode;
+    QStringView name;
+};
+
+constexpr std::array ColorModeNames{ColorModeName{ColorMode::White, u"white"},
+                                    ColorModeName{ColorMode::Black, u"black"}};
+
+} // namespace
+
+std::optional<ColorMode> readColorMode(QStringView text)
+{
+    for (const ColorModeName &entry : ColorModeNames) {
+        if (text == entry.name)
+            return entry.mode;
+    }
     return std::nullopt;
+}
+
+QString colorModeText(ColorMode mode)
+{
+    for (const ColorModeName &entry : ColorModeNames) {
+        if (entry.mode == mode)
+            return entry.name.toString();
+    }
+    return ColorModeNames.front().name.toString();
 }
 
 bool readFlag(QStringView text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prefs/ColorMode.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -26,7 +28,10 @@ std::optional<qint64> readInteger(QStringView text, qint64 min, qint64 max);
 std::optional<QString> readBgColor(QStringView text);
 
 // Exactly "white" or "black".
-std::optional<QString> readColorMode(QStringView text);
+std::optional<ColorMode> readColorMode(QStringView text);
+
+// The name a colour mode is stored by.
+QString colorModeText(ColorMode mode);
 
 // A present boolean is true only for exactly "true".
 bool readFlag(QStringView text);

@@ -184,6 +184,9 @@ LoadedView loadView(QQmlEngine &engine, QQuickWindow &window, const QUrl &startP
                     const QVariantMap &initialProperties)
 {
     LoadedView result;
+    // The QML modules compiled into the program sit under qrc:/qt/qml, where
+    // Qt 6.5 and later look without being told.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine, startPage, QQmlComponent::PreferSynchronous);
     if (component.isError() || !component.isReady()) {
         result.error =

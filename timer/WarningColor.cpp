@@ -4,18 +4,13 @@
 
 namespace quelvaro::timer {
 
-bool isBlackMode(const QString &colorMode)
+Rgb modeDigitColor(prefs::ColorMode mode)
 {
-    return colorMode == QLatin1String("black");
-}
-
-Rgb modeDigitColor(const QString &colorMode)
-{
-    return isBlackMode(colorMode) ? BLACK_DIGITS : WHITE_DIGITS;
+    return mode == prefs::ColorMode::Black ? BLACK_DIGITS : WHITE_DIGITS;
 }
 
 std::optional<Rgb> warningColor(double remaining, std::int64_t totalSec, int warnPercent,
-                                const QString &colorMode)
+                                prefs::ColorMode mode)
 {
     if (remaining <= 0.0)
         return RED;
@@ -24,7 +19,7 @@ std::optional<Rgb> warningColor(double remaining, std::int64_t totalSec, int war
         return std::nullopt;
 
     const double p = remaining / threshold;
-    const Rgb base = modeDigitColor(colorMode);
+    const Rgb base = modeDigitColor(mode);
     auto blend = [p](int from, int to) { return int(roundSeconds(from * p + to * (1.0 - p))); };
     return Rgb{blend(base.r, RED.r), blend(base.g, RED.g), blend(base.b, RED.b)};
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include <QString>
+#include "prefs/ColorMode.h"
 
 namespace quelvaro::timer {
 
@@ -19,15 +19,12 @@ inline constexpr Rgb RED{255, 79, 79};
 inline constexpr Rgb WHITE_DIGITS{255, 255, 255};
 inline constexpr Rgb BLACK_DIGITS{20, 21, 26};
 
-// Only "black" is the dark mode; any other value is drawn as white.
-bool isBlackMode(const QString &colorMode);
-
 // The digit colour of a colour mode.
-Rgb modeDigitColor(const QString &colorMode);
+Rgb modeDigitColor(prefs::ColorMode mode);
 
 // The digit-colour override for the face: none above the warning threshold,
 // a linear blend from the mode colour to RED inside it, RED at and below zero.
 std::optional<Rgb> warningColor(double remaining, std::int64_t totalSec, int warnPercent,
-                                const QString &colorMode);
+                                prefs::ColorMode mode);
 
 } // namespace quelvaro::timer

@@ -14,6 +14,13 @@ struct CountdownForeign
     QML_UNCREATABLE("owned by Overlay")
 };
 
+// The settings' enums (the colour mode) are the settings' own.
+namespace ColorModeForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(quelvaro::prefs)
+QML_NAMED_ELEMENT(ColorMode)
+} // namespace ColorModeForeign
+
 struct PreferencesForeign
 {
     Q_GADGET

@@ -1,6 +1,5 @@
 import QtQuick
 import Quelvaro
-import "controls"
 
 // The overlay view. Layers from the bottom: the stage with the dial and the
 // time text; the watermark (3); the resize handles (4); the control dock (5);
@@ -9,7 +8,7 @@ Item {
     id: app
     anchors.fill: parent
 
-    // The view's state, given by the program.
+    // The view's state, given by the program with the stored settings in.
     required property Overlay overlay
     readonly property Countdown countdown: overlay.countdown
     readonly property Face face: overlay.face
@@ -269,6 +268,4 @@ Item {
         anchors.fill: parent
         asynchronous: true
     }
-
-    Component.onCompleted: app.overlay.startUp()
 }

@@ -11,10 +11,7 @@
 #include "view/settings/SettingsSheet.h"
 #include "view/window/WindowActions.h"
 
-#include <memory>
-
 namespace quelvaro::prefs {
-class Preferences;
 class PreferenceStore;
 } // namespace quelvaro::prefs
 
@@ -24,17 +21,15 @@ class WindowHost;
 
 namespace quelvaro::timer {
 class Clock;
-class Countdown;
 class CuePlayer;
 } // namespace quelvaro::timer
 
 namespace quelvaro::view {
 
-class WindowActions;
-
-// The view's state and start-up: owns the preferences and the countdown and
-// reaches the window only through the host it is given. The program builds
-// one and hands it to the start page.
+// The view's state: owns the preferences, the countdown and the parts the
+// page binds to, built in the order they need one another, and reaches the
+// window only through the host it is given. The program's assembly builds
+// one, starts it and hands it to the start page; the page only presents it.
 class Overlay : public QObject
 {
     Q_OBJECT
@@ -66,17 +61,22 @@ public:
     // overlay as its required `overlay` property.
     static QUrl startPage();
 
-    timer::Countdown *countdown() const { return m_countdown.get(); }
-    prefs::Preferences *prefs() const { return m_prefs.get(); }
-    WindowActions *window() const { return m_window.get(); }
-    Controls *controls() const { return m_controls.get(); }
-    Face *face() const { return m_face.get(); }
-    SettingsSheet *sheet() const { return m_sheet.get(); }
-    bool settingsOpen() const { return m_sheet->isOpen(); }
+    timer::Countdown *countdown() { return &m_countdown; }
+    prefs::Preferences *prefs() { return &m_prefs; }
+    WindowActions *window() { return &m_window; }
+    Controls *controls() { return &m_controls; }
+    Face *face() { return &m_face; }
+    SettingsSheet *sheet() { return &m_sheet; }
+    bool settingsOpen() const { return m_sheet.isOpen(); }
     shell::WindowHost *host() const { return m_host; }
 
-    // The view's start-up sequence: state, first render, then show and focus.
-    Q_INVOKABLE void startUp();
+    // Start-up, in two halves around the loading of the page. First the
+    // stored settings and the state they give, through the first render, so
+    // the page is built from them; then, once the page is in the hidden
+    // window, the window placed and shown and the face's transitions on.
+    void prepare();
+    void appear();
+
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void closeSettings();
     // Writes all eleven settings; a failure is reported and changes nothing else.
@@ -93,13 +93,13 @@ signals:
 private:
     shell::WindowHost *m_host = nullptr;
     prefs::PreferenceStore &m_store;
-    std::unique_ptr<prefs::Preferences> m_prefs;
-    std::unique_ptr<timer::Countdown> m_countdown;
-    std::unique_ptr<WindowActions> m_window;
-    std::unique_ptr<Controls> m_controls;
-    std::unique_ptr<Face> m_face;
-    std::unique_ptr<SettingsSheet> m_sheet;
-    bool m_started = false;
+    // In construction order: each part needs only those above it.
+    prefs::Preferences m_prefs;
+    timer::Countdown m_countdown;
+    WindowActions m_window;
+    Controls m_controls;
+    Face m_face;
+    SettingsSheet m_sheet;
 };
 
 } // namespace quelvaro::view

@@ -170,8 +170,8 @@ void PrefsTest::storedTexts_data()
     row("bgOpacity=100", "bgOpacity", 100);
     row("bgOpacity=101", "bgOpacity", 74);
     row("bgOpacity=-1", "bgOpacity", 74);
-    row("colorMode=black", "colorMode", QStringLiteral("black"));
-    row("colorMode=Black", "colorMode", QStringLiteral("white"));
+    row("colorMode=black", "colorMode", QVariant::fromValue(ColorMode::Black));
+    row("colorMode=Black", "colorMode", QVariant::fromValue(ColorMode::White));
     row("warnPercent=1", "warnPercent", 1);
     row("warnPercent=0", "warnPercent", 25);
     row("warnPercent=101", "warnPercent", 25);
@@ -298,7 +298,7 @@ QVariantMap goodValues()
     p.setTotalSec(90);
     p.setBgColor(QStringLiteral("#abcdef"));
     p.setBgOpacity(50);
-    p.setColorMode(QStringLiteral("black"));
+    p.setColorMode(ColorMode::Black);
     p.setWarnPercent(40);
     p.setBeepLast(5);
     p.setSticky(false);

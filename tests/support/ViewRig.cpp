@@ -2,7 +2,6 @@
 
 #include "prefs/PreferenceStore.h"
 #include "shell/AppIdentity.h"
-#include "shell/WindowHost.h"
 #include "view/Overlay.h"
 
 #include <QQmlEngine>
@@ -28,13 +27,6 @@ bool ViewRig::load(const Options &options)
         m_recorder = std::make_unique<RecordingCues>(*m_clock);
         cues = m_recorder.get();
     }
-    m_window = shell::createMainWindow();
-    if (!m_window) {
-        m_error = QStringLiteral("the main window cannot be created");
-        return false;
-    }
-    if (options.withHost)
-        m_host = std::make_unique<shell::WindowHost>(*m_window);
     prefs::PreferenceStore *store = options.store;
     if (!store) {
         m_ownStore =
@@ -42,16 +34,13 @@ bool ViewRig::load(const Options &options)
                 QString::fromLatin1(shell::identity::ApplicationId)));
         store = m_ownStore.get();
     }
-    m_overlay = std::make_unique<view::Overlay>(
-        view::Overlay::Parts{m_host.get(), *m_clock, *cues, *store});
-    m_engine = std::make_unique<QQmlEngine>();
-    m_view = shell::loadView(*m_engine, *m_window, view::Overlay::startPage(),
-                             {{QStringLiteral("overlay"), QVariant::fromValue(m_overlay.get())}});
-    if (!m_view.root) {
-        m_error = m_view.error;
+    m_assembly = std::make_unique<app::Assembly>(
+        app::Assembly::Services{*m_clock, *cues, *store, options.withHost});
+    if (!m_assembly->start(view::Overlay::startPage())) {
+        m_error = m_assembly->error();
         return false;
     }
-    if (options.waitForExposed && !QTest::qWaitForWindowExposed(m_window.get())) {
+    if (options.waitForExposed && !QTest::qWaitForWindowExposed(window())) {
         m_error = QStringLiteral("the window was never exposed");
         return false;
     }
@@ -60,15 +49,36 @@ bool ViewRig::load(const Options &options)
 
 void ViewRig::reset()
 {
-    m_view.root.reset();
-    m_engine.reset();
-    m_overlay.reset();
-    m_host.reset();
-    m_window.reset();
+    m_assembly.reset();
     m_recorder.reset();
     m_clock.reset();
     m_ownStore.reset();
     m_error.clear();
+}
+
+QQuickWindow *ViewRig::window() const
+{
+    return m_assembly ? m_assembly->window() : nullptr;
+}
+
+shell::WindowHost *ViewRig::host() const
+{
+    return m_assembly ? m_assembly->host() : nullptr;
+}
+
+QQmlEngine *ViewRig::engine() const
+{
+    return m_assembly ? &m_assembly->engine() : nullptr;
+}
+
+QObject *ViewRig::root() const
+{
+    return m_assembly ? m_assembly->root() : nullptr;
+}
+
+view::Overlay *ViewRig::overlay() const
+{
+    return m_assembly ? &m_assembly->overlay() : nullptr;
 }
 
 timer::Countdown *ViewRig::countdown() const
@@ -83,7 +93,7 @@ prefs::Preferences *ViewRig::prefs() const
 
 QQuickItem *ViewRig::item(const char *name) const
 {
-    return m_view.root->findChild<QQuickItem *>(QString::fromLatin1(name));
+    return root()->findChild<QQuickItem *>(QString::fromLatin1(name));
 }
 
 } // namespace quelvaro::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Shell.h"
+#include "app/Assembly.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingCues.h"
 #include "timer/CuePlayer.h"
@@ -32,8 +32,9 @@ class Overlay;
 
 namespace quelvaro::test {
 
-// The real view in the real main window, on a fake clock. Owns everything it
-// builds and takes it down in reverse order, so a test's cleanup is one call.
+// The real view in the real main window, built and started by the program's
+// own Assembly on a fake clock. Owns everything it builds and takes it down
+// in reverse order, so a test's cleanup is one call.
 // The executable must still import the QML plugin itself
 // (Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)): a static library's initializer would
 // be dropped by the linker.
@@ -59,25 +60,25 @@ public:
     ViewRig(const ViewRig &) = delete;
     ViewRig &operator=(const ViewRig &) = delete;
 
-    // Builds the window and loads the view into it; false, with error(), if
-    // the view did not load or the window never showed.
+    // Builds the window and starts the view in it as the program does;
+    // false, with error(), if the view did not load or the window never showed.
     bool load(const Options &options);
     bool load() { return load(Options{}); }
     QString error() const { return m_error; }
 
-    // The view, engine, overlay, host, window, clock and store, in that
-    // order. Safe to call twice.
+    // The assembly (the view, engine, overlay, host and window, in that
+    // order), then the clock and store. Safe to call twice.
     void reset();
 
     FakeClock &clock() { return *m_clock; }
     // The cues asked for, when loaded with recordCues; null otherwise.
     RecordingCues *recordedCues() const { return m_recorder.get(); }
-    QQuickWindow *window() const { return m_window.get(); }
-    shell::WindowHost *host() const { return m_host.get(); }
-    QQmlEngine *engine() const { return m_engine.get(); }
-    QObject *root() const { return m_view.root.get(); }
+    QQuickWindow *window() const;
+    shell::WindowHost *host() const;
+    QQmlEngine *engine() const;
+    QObject *root() const;
 
-    view::Overlay *overlay() const { return m_overlay.get(); }
+    view::Overlay *overlay() const;
     timer::Countdown *countdown() const;
     prefs::Preferences *prefs() const;
     // A view item by objectName; null if there is none.
@@ -88,11 +89,7 @@ private:
     std::unique_ptr<FakeClock> m_clock;
     timer::SilentCuePlayer m_silence;
     std::unique_ptr<RecordingCues> m_recorder;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<shell::WindowHost> m_host;
-    std::unique_ptr<view::Overlay> m_overlay;
-    std::unique_ptr<QQmlEngine> m_engine;
-    shell::LoadedView m_view;
+    std::unique_ptr<app::Assembly> m_assembly;
     QString m_error;
 };
 

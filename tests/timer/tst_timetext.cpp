@@ -1,3 +1,5 @@
+#include "prefs/PreferenceTable.h"
+#include "prefs/StoredText.h"
 #include "timer/TimeText.h"
 #include "timer/WarningColor.h"
 
@@ -150,7 +152,10 @@ void TimeTextTest::warningColor()
     QFETCH(int, warnPercent);
     QFETCH(QString, mode);
     QFETCH(OptRgb, expected);
-    const OptRgb got = quelvaro::timer::warningColor(remaining, totalSec, warnPercent, mode);
+    // The mode as the program takes it from the settings file.
+    const prefs::ColorMode taken =
+        prefs::storedText::readColorMode(mode).value_or(prefs::preference::ColorMode.fallback);
+    const OptRgb got = quelvaro::timer::warningColor(remaining, totalSec, warnPercent, taken);
     QCOMPARE(got.has_value(), expected.has_value());
     if (expected) {
         QCOMPARE(got->r, expected->r);

@@ -6,6 +6,7 @@
 #include "tests/audio/SoundRig.h"
 #include "tests/windows/WineRig.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -145,6 +146,8 @@ private slots:
 private:
     // Starts the zip's program on the stored settings (none: empty).
     bool launch(ProgramWindow &program, const QByteArray &settings);
+    // Shown at its size, focused and drawn, the same in two looks in a row.
+    static bool settles(ProgramWindow &program);
     void keep(const QImage &shot, const QString &name) const;
     std::vector<Heard> hear(const QByteArray &settings, int ms);
     QString hearOnSchedule(const QByteArray &settings, int ms,
@@ -202,8 +205,11 @@ bool WinProgramTest::launch(ProgramWindow &program, const QByteArray &settings)
     QProcessEnvironment env = m_wine->environment();
     // The diagnostic output on standard error, as from a console.
     env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-    if (!program.start(m_wine->wine(), {m_wine->program()}, env))
-        return false;
+    return program.start(m_wine->wine(), {m_wine->program()}, env) && settles(program);
+}
+
+bool WinProgramTest::settles(ProgramWindow &program)
+{
     // Painted, settled and taken by the window manager: a busy machine may
     // take seconds, and a press or a picture before then is of no use.
     QImage last;
@@ -230,6 +236,9 @@ void WinProgramTest::keep(const QImage &shot, const QString &name) const
 // digits sit where the Linux program's do (the fonts differ).
 void WinProgramTest::startsInPlaceLikeTheLinuxProgram()
 {
+    // A pointer left over the window's place by an earlier test would show
+    // the dock and the handles in one program's picture and not the other's.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomLeft() + QPoint(20, -20));
     ProgramWindow windows;
     QVERIFY2(launch(windows, {}), "the window never appeared");
     QCOMPARE(ProgramWindow::titled().size(), 1);
@@ -245,7 +254,7 @@ void WinProgramTest::startsInPlaceLikeTheLinuxProgram()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     QVERIFY(linux.start(QStringLiteral(QUELVARO_PROGRAM), {}, env));
-    QTest::qWait(800);
+    QVERIFY2(settles(linux), "the Linux program's window never settled");
     const QImage native = linux.grab();
     keep(native, QStringLiteral("start-linux"));
     QCOMPARE(linux.close(), 0);

@@ -1,6 +1,5 @@
 import QtQuick
 import Quelvaro
-import ".."
 
 // A glyph button of the dock or the window-button row. Clicks come from the
 // primary button only; with `actsOnPress` a press of any button is reported

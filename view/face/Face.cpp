@@ -83,7 +83,7 @@ void Face::applyBg()
 
 void Face::applyColorMode()
 {
-    const bool black = timer::isBlackMode(m_prefs.colorMode());
+    const bool black = m_prefs.colorMode() == prefs::ColorMode::Black;
     if (black == m_fcBlack)
         return;
     m_fcBlack = black;

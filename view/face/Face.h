@@ -69,7 +69,7 @@ public:
     void fitText();
     // Plate colour from bgColor at bgOpacity / 100; bg-faint below 35.
     void applyBg();
-    // fc-white or fc-black from colorMode; anything but "black" is white.
+    // fc-white or fc-black from the colour mode.
     void applyColorMode();
     // The face is in place: transitions start, and the entry plays from the
     // first frame on the screen (frameShown).

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Quelvaro
-import ".."
 
 // Page "tampilan": the live preview, the digit colour, the background
 // swatches and the background opacity.
@@ -13,6 +12,7 @@ Column {
     required property SettingsSheet sheet
     required property Face face
     required property Countdown countdown
+    required property Preferences prefs
 
     // The preview: the time on the face's plate colour, in the mode's own
     // digit colour; never red, never pulsing.
@@ -52,8 +52,9 @@ Column {
         Selector {
             objectName: "fontSeg"
             accessibleName: "Warna angka"
-            options: [{ text: "Putih", value: "white" }, { text: "Hitam", value: "black" }]
-            current: page.face.fcBlack ? "black" : "white"
+            options: [{ text: "Putih", value: ColorMode.White, name: "white" },
+                      { text: "Hitam", value: ColorMode.Black, name: "black" }]
+            current: page.prefs.colorMode
             onChosen: (value) => page.sheet.chooseColorMode(value)
         }
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import Quelvaro
-import ".."
 
 // A numeric field of the sheet. Keeps the text as typed and reports every
 // keystroke; Up/Down and, while focused, the wheel step it; Enter leaves it.

@@ -8,7 +8,8 @@ import Quelvaro
 Rectangle {
     id: selector
 
-    // [{ text, value }], in order.
+    // [{ text, value }], in order; an option may name itself for its
+    // button's objectName (the value otherwise).
     property var options: []
     property var current
     property string accessibleName
@@ -30,7 +31,7 @@ Rectangle {
             model: selector.options
             SheetButton {
                 required property var modelData
-                objectName: selector.objectName + "-" + modelData.value
+                objectName: selector.objectName + "-" + (modelData.name ?? modelData.value)
                 text: modelData.text
                 active: modelData.value === selector.current
                 verticalPadding: 6

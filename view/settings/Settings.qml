@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Quelvaro
-import ".."
 
 // The settings sheet (`settings`): a panel over the whole view with the
 // header, the tab strip, the open tab's page in a scrolling body and
@@ -215,6 +214,7 @@ FocusScope {
                 sheet: root.sheet
                 face: root.overlay.face
                 countdown: root.overlay.countdown
+                prefs: root.overlay.prefs
                 width: parent.width
                 visible: root.sheet.tab === "tampilan"
             }

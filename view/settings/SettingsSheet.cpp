@@ -276,9 +276,10 @@ void SettingsSheet::chooseRemindBeeps(int beeps)
     save();
 }
 
-void SettingsSheet::chooseColorMode(const QString &mode)
+void SettingsSheet::chooseColorMode(prefs::ColorMode mode)
 {
-    if (mode != QLatin1String("white") && mode != QLatin1String("black"))
+    // QML hands over a number: only a mode the program has is taken.
+    if (mode != prefs::ColorMode::White && mode != prefs::ColorMode::Black)
         return;
     // The face applies the mode and the countdown renders on every change.
     m_prefs.setColorMode(mode);

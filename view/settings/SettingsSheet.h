@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prefs/ColorMode.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -113,7 +115,7 @@ public:
     Q_INVOKABLE void chooseOvertime(bool on);
     Q_INVOKABLE void chooseRemind(bool on);
     Q_INVOKABLE void chooseRemindBeeps(int beeps);
-    Q_INVOKABLE void chooseColorMode(const QString &mode);
+    Q_INVOKABLE void chooseColorMode(quelvaro::prefs::ColorMode mode);
     Q_INVOKABLE void chooseSwatch(int index);
 
     // Takes the duration from the two fields; a total of 0 changes nothing.

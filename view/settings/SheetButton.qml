@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Quelvaro
-import ".."
 
 // A text button of the settings sheet: tabs, selector buttons, preset chips
 // and "Selesai" differ only in these colours and sizes, and each gives its

@@ -276,15 +276,15 @@ void FaceTest::plateShowsEveryStepOfEveryChange()
 
 void FaceTest::digitColourByMode_data()
 {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<ColorMode>("mode");
     QTest::addColumn<QColor>("digits");
-    QTest::newRow("white (default)") << "white" << QColor(255, 255, 255);
-    QTest::newRow("black") << "black" << QColor(0x14, 0x15, 0x1a);
+    QTest::newRow("white (default)") << ColorMode::White << QColor(255, 255, 255);
+    QTest::newRow("black") << ColorMode::Black << QColor(0x14, 0x15, 0x1a);
 }
 
 void FaceTest::digitColourByMode()
 {
-    QFETCH(QString, mode);
+    QFETCH(ColorMode, mode);
     QFETCH(QColor, digits);
     prefs()->setColorMode(mode);
     settle();
@@ -294,24 +294,24 @@ void FaceTest::digitColourByMode()
     const int exact = text.count([&](const QColor &c) { return near(c, digits, 1); });
     QVERIFY2(opaque > 500, qPrintable(QString::number(opaque)));
     QVERIFY2(exact > 0.8 * opaque, qPrintable(QString("%1 of %2").arg(exact).arg(opaque)));
-    QCOMPARE(face()->fcBlack(), mode == "black");
+    QCOMPARE(face()->fcBlack(), mode == ColorMode::Black);
 }
 
 void FaceTest::faintPlateGivesHeavyShadows_data()
 {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<ColorMode>("mode");
     QTest::addColumn<int>("opacity");
     QTest::addColumn<bool>("heavy");
-    QTest::newRow("white, 34 %") << "white" << 34 << true;
-    QTest::newRow("white, 35 %") << "white" << 35 << false;
-    QTest::newRow("black, 34 %") << "black" << 34 << true;
-    QTest::newRow("black, 35 %") << "black" << 35 << false;
-    QTest::newRow("white, 0 %") << "white" << 0 << true;
+    QTest::newRow("white, 34 %") << ColorMode::White << 34 << true;
+    QTest::newRow("white, 35 %") << ColorMode::White << 35 << false;
+    QTest::newRow("black, 34 %") << ColorMode::Black << 34 << true;
+    QTest::newRow("black, 35 %") << ColorMode::Black << 35 << false;
+    QTest::newRow("white, 0 %") << ColorMode::White << 0 << true;
 }
 
 void FaceTest::faintPlateGivesHeavyShadows()
 {
-    QFETCH(QString, mode);
+    QFETCH(ColorMode, mode);
     QFETCH(int, opacity);
     QFETCH(bool, heavy);
     prefs()->setColorMode(mode);
@@ -326,8 +326,8 @@ void FaceTest::faintPlateGivesHeavyShadows()
 
     // The three opaque shadows hug the glyphs with a ring of (nearly) opaque
     // shadow colour; the single translucent shadow never gets that dense.
-    const QColor glyph = mode == "black" ? QColor(0x14, 0x15, 0x1a) : QColor(Qt::white);
-    const QColor shadow = mode == "black" ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor glyph = mode == ColorMode::Black ? QColor(0x14, 0x15, 0x1a) : QColor(Qt::white);
+    const QColor shadow = mode == ColorMode::Black ? QColor(Qt::white) : QColor(Qt::black);
     const Region text = textRegion(shot);
     const int ring = text.count([&](const QColor &c) {
         return c.alpha() >= 200 && near(QColor(c.red(), c.green(), c.blue()), shadow, 40);
@@ -343,24 +343,24 @@ void FaceTest::faintPlateGivesHeavyShadows()
 
 void FaceTest::tickDrawsWhatAFreshFaceDraws_data()
 {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<ColorMode>("mode");
     QTest::addColumn<int>("opacity");
     QTest::addColumn<qint64>("total");
     QTest::addColumn<int>("ticks");
     // One digit changes; then four at once; with one shadow and with three
     // (the wide ones blurred on a reduced copy).
-    QTest::newRow("white, one digit") << "white" << 74 << qint64(600) << 2;
-    QTest::newRow("white, four digits") << "white" << 74 << qint64(600) << 1;
-    QTest::newRow("faint, one digit") << "white" << 20 << qint64(600) << 2;
-    QTest::newRow("black faint, four digits") << "black" << 20 << qint64(600) << 1;
-    QTest::newRow("faint, the colon's neighbours") << "white" << 20 << qint64(70) << 11;
+    QTest::newRow("white, one digit") << ColorMode::White << 74 << qint64(600) << 2;
+    QTest::newRow("white, four digits") << ColorMode::White << 74 << qint64(600) << 1;
+    QTest::newRow("faint, one digit") << ColorMode::White << 20 << qint64(600) << 2;
+    QTest::newRow("black faint, four digits") << ColorMode::Black << 20 << qint64(600) << 1;
+    QTest::newRow("faint, the colon's neighbours") << ColorMode::White << 20 << qint64(70) << 11;
 }
 
 // A new second redraws only the digits that changed: what it shows must be
 // exactly what drawing the whole text afresh shows.
 void FaceTest::tickDrawsWhatAFreshFaceDraws()
 {
-    QFETCH(QString, mode);
+    QFETCH(ColorMode, mode);
     QFETCH(int, opacity);
     QFETCH(qint64, total);
     QFETCH(int, ticks);

@@ -566,8 +566,7 @@ void SettingsSheetTest::blackDigitsReblendTheWarningColour()
     cd->commitDuration(100);
     cd->start();
     m_rig.clock().advance(90000); // 10 s left of a 25 s zone
-    const std::optional<Rgb> white =
-        warningColor(cd->remaining(), 100, 25, QStringLiteral("white"));
+    const std::optional<Rgb> white = warningColor(cd->remaining(), 100, 25, ColorMode::White);
     QVERIFY(white);
     QCOMPARE(m_rig.overlay()->face()->digitColor(), QColor(white->r, white->g, white->b));
 
@@ -576,9 +575,8 @@ void SettingsSheetTest::blackDigitsReblendTheWarningColour()
     QCOMPARE(item("previewText")->property("color").value<QColor>(), QColor(255, 255, 255));
     click("fontSeg-black");
 
-    QCOMPARE(m_rig.prefs()->colorMode(), QStringLiteral("black"));
-    const std::optional<Rgb> black =
-        warningColor(cd->remaining(), 100, 25, QStringLiteral("black"));
+    QCOMPARE(m_rig.prefs()->colorMode(), ColorMode::Black);
+    const std::optional<Rgb> black = warningColor(cd->remaining(), 100, 25, ColorMode::Black);
     QCOMPARE(m_rig.overlay()->face()->digitColor(), QColor(black->r, black->g, black->b));
     QVERIFY(m_rig.overlay()->face()->fcBlack());
     QVERIFY(item("fontSeg-black")->property("active").toBool());

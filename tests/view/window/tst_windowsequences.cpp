@@ -47,6 +47,13 @@ public:
 
 const char *const WindowOpFailed = "window op gagal: %1 failed";
 
+// Start-up as the program runs it, with no page loaded between the halves.
+void start(Overlay &overlay)
+{
+    overlay.prepare();
+    overlay.appear();
+}
+
 } // namespace
 
 class WindowSequencesTest : public QObject
@@ -218,7 +225,7 @@ void WindowSequencesTest::startUp()
                              qPrintable(QString::fromLatin1(WindowOpFailed).arg(failing)));
     }
     auto overlay = makeOverlay();
-    overlay->startUp();
+    start(*overlay);
     // The topmost request goes out with the first render, before any answer.
     QCOMPARE(m_ops->calls, QStringList());
     QVERIFY(settle());
@@ -248,7 +255,7 @@ void WindowSequencesTest::pinMarksAtStartUp()
         m_store.texts.insert(QStringLiteral("sticky"), storedSticky);
     auto overlay = makeOverlay();
     QCOMPARE(overlay->controls()->pinTip(), QStringLiteral("Sticky"));
-    overlay->startUp();
+    start(*overlay);
     QCOMPARE(overlay->controls()->pinOn(), on);
     QCOMPARE(overlay->controls()->pinTip(), tip);
 }
@@ -295,7 +302,7 @@ void WindowSequencesTest::oneRenewalTimerWhileOn()
 void WindowSequencesTest::pinClickedTwice()
 {
     auto overlay = makeOverlay();
-    overlay->startUp();
+    start(*overlay);
     QVERIFY(settle());
     const int saves = m_store.commits;
     takeCalls();
@@ -324,7 +331,7 @@ void WindowSequencesTest::pinClickedTwice()
 void WindowSequencesTest::switchingOffEndsTheRenewals()
 {
     auto overlay = makeOverlay();
-    overlay->startUp();
+    start(*overlay);
     QVERIFY(settle());
     takeCalls();
     StickyMode &sticky = overlay->window()->sticky();
@@ -345,7 +352,7 @@ void WindowSequencesTest::switchingOffEndsTheRenewals()
 void WindowSequencesTest::renewalKeepsTheOrderOfRequests()
 {
     auto overlay = makeOverlay();
-    overlay->startUp();
+    start(*overlay);
     QVERIFY(settle());
     takeCalls();
     StickyMode &sticky = overlay->window()->sticky();
@@ -365,7 +372,7 @@ void WindowSequencesTest::renewalKeepsTheOrderOfRequests()
 void WindowSequencesTest::renewalsGoOnMinimizedAndWithTheSheetOpen()
 {
     auto overlay = makeOverlay();
-    overlay->startUp();
+    start(*overlay);
     overlay->window()->minimizeWindow();
     overlay->openSettings();
     QVERIFY(settle());
@@ -376,7 +383,7 @@ void WindowSequencesTest::renewalsGoOnMinimizedAndWithTheSheetOpen()
 void WindowSequencesTest::failedRenewalChangesNothing()
 {
     auto overlay = makeOverlay();
-    overlay->startUp();
+    start(*overlay);
     QVERIFY(settle());
     m_ops->failing.insert(QStringLiteral("setTopmost"));
     // One line per failed request; the next renewal simply tries again.
@@ -394,7 +401,7 @@ void WindowSequencesTest::withoutHost()
 {
     m_host.reset();
     auto overlay = makeOverlay();
-    overlay->startUp();
+    start(*overlay);
     // The renewals run but ask nothing; the sheet opens and closes without
     // a size sequence.
     QVERIFY(overlay->window()->sticky().stickyReassert().isActive());
