@@ -91,7 +91,7 @@ namespace {
 
 struct ColorModeName
 {
-    ColorMode mode;
+    ColorMode mode = ColorMode::White;
     QStringView name;
 };
 
