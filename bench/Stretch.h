@@ -1,8 +1,10 @@
 // A stretch of the running program measured for the benchmarks that watch a
-// window: the wall time it took and the process's CPU time over it.
+// window: the wall time it took, the process's CPU time over it, and the
+// frames the window showed.
 #pragma once
 
 #include <QElapsedTimer>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <ctime>
@@ -37,5 +39,23 @@ inline Stretch measureStretch(int ms = StretchMs)
     const double secs = wall.elapsed() / 1000.0;
     return {secs, (cpuMs() - cpu0) / secs};
 }
+
+// Counts the frames `window` shows while it lives.
+class FrameCount
+{
+public:
+    explicit FrameCount(QQuickWindow *window)
+        : m_counting(QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                                      [this] { ++frames; }))
+    {
+    }
+    ~FrameCount() { QObject::disconnect(m_counting); }
+    Q_DISABLE_COPY_MOVE(FrameCount)
+
+    int frames = 0;
+
+private:
+    QMetaObject::Connection m_counting;
+};
 
 } // namespace quelvaro::bench

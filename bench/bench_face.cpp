@@ -54,8 +54,8 @@ int main(int argc, char *argv[])
     Preferences *prefs = assembly.overlay().prefs();
     auto *time = assembly.root()->findChild<QQuickItem *>(QStringLiteral("time"));
 
-    int frames = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    bench::FrameCount frameCount(window);
+    int &frames = frameCount.frames;
 
     const auto api = window->rendererInterface()->graphicsApi();
     std::printf("renderer: %s\n",

@@ -90,8 +90,8 @@ int main(int argc, char *argv[])
     QQuickItem *root = window->contentItem();
     QQuickItem *button = find(root, QStringLiteral("btnSettings"));
 
-    int frames = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    bench::FrameCount frameCount(window);
+    int &frames = frameCount.frames;
 
     const auto api = window->rendererInterface()->graphicsApi();
     std::printf("renderer: %s\n",

@@ -4,6 +4,7 @@
 // manager. Run under the virtual desktop:
 //   scripts/with-desktop build/dev/bench/bench_sticky
 #include "app/Assembly.h"
+#include "bench/Stretch.h"
 #include "prefs/PreferenceStore.h"
 #include "shell/AppIdentity.h"
 #include "timer/Clock.h"
@@ -130,8 +131,8 @@ int main(int argc, char *argv[])
     sticky.apply(true);
     QTest::qWait(1500); // the entry animation ends; the idle face is still
 
-    int frames = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    bench::FrameCount frameCount(window);
+    int &frames = frameCount.frames;
     int focusChanges = 0;
     QObject::connect(&app, &QGuiApplication::focusWindowChanged, [&] { ++focusChanges; });
     EventCount events;

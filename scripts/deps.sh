@@ -18,7 +18,7 @@ QUELVARO_TEST_PACKAGES=(
     pulseaudio pulseaudio-utils
     libbenchmark-dev
     libfaketime
-    clang libclang-rt-14-dev clang-format clang-tidy
+    clang libclang-rt-14-dev clang-format clang-tidy clazy
     # the Windows program and its native layer, run under Wine
     wine64
     # the .deb built, validated and started

@@ -4,6 +4,7 @@
 // server itself, a recorder of its default output, the tone onsets in a
 // recording, the sound diagnostics written, and the UI thread's latency.
 #include "tests/audio/SoundProbe.h"
+#include "tests/support/RunTool.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,46 +28,6 @@
 namespace quelvaro::test {
 
 constexpr int RecordRate = 48000;
-
-// Runs a tool and returns its output, or a null string when it failed or
-// took too long (pactl on a frozen server). The event loop turns meanwhile:
-// the tests measure how long it stands still.
-class LoopWatch;
-// Time the UI thread spends in the tests' own helpers (starting a process
-// waits for it to run): not the program's, so the watch leaves it out.
-struct HelperTime
-{
-    HelperTime() { m_since.start(); }
-    ~HelperTime() { total += m_since.nsecsElapsed() / 1e6; }
-    static inline double total = 0;
-
-private:
-    QElapsedTimer m_since;
-};
-
-inline QString runTool(const QString &program, const QStringList &args, int timeoutMs = 5000)
-{
-    QProcess p;
-    {
-        HelperTime helper;
-        p.start(program, args);
-        if (!p.waitForStarted())
-            return {};
-    }
-    QElapsedTimer waited;
-    waited.start();
-    while (p.state() != QProcess::NotRunning && waited.elapsed() < timeoutMs)
-        QTest::qWait(5);
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished(1000);
-        return {};
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    return out.isNull() ? QStringLiteral("") : out;
-}
 
 inline QString pactl(const QStringList &args, int timeoutMs = 5000)
 {
@@ -125,7 +86,7 @@ class Recorder
 public:
     Recorder()
     {
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
                          [this] { m_raw += m_process.readAllStandardOutput(); });
         HelperTime helper;
         m_process.start(QStringLiteral("parec"),
@@ -294,7 +255,7 @@ public:
         });
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { note(); });
         m_last = nowMs();
         m_lastDelay = runDelayMs();
         m_lastHelper = HelperTime::total;

@@ -88,7 +88,7 @@ void SoundSinkTest::lastSecondsAndAlarmReachTheDevice()
     cd.resetRemainingToTotal();
     cd.start();
     // The UI thread stalls in the middle of the alarm: its rhythm must not care.
-    QTimer::singleShot(5400, [] { QThread::msleep(400); });
+    QTimer::singleShot(5400, &cd, [] { QThread::msleep(400); });
     QTest::qWait(5000 + 1700 + (roomy ? 500 : 0));
     QVERIFY(cd.running());
     QVERIFY(cd.overtime());

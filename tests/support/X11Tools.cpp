@@ -1,27 +1,27 @@
+// What the X utilities say about the test's windows.
 #include "tests/support/X11Tools.h"
 
-#include <QProcess>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace quelvaro::test {
 
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
 QRect serverGeometry(const QWindow &window)
 {
-    const QString info =
-        runTool(QStringLiteral("xwininfo"), {"-id", QString::number(window.winId())});
-    auto field = [&info](const char *name) {
-        const auto m =
-            QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)))
-                .match(info);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return winInfoGeometry(
+        runTool(QStringLiteral("xwininfo"), {"-id", QString::number(window.winId())}));
+}
+
+QRect winInfoGeometry(const QString &info)
+{
+    // Lines such as "  Absolute upper-left X:  640".
+    static const QRegularExpression line(QStringLiteral("^\\s*([^:\\n]+):\\s+(-?\\d+)$"),
+                                         QRegularExpression::MultilineOption);
+    QHash<QString, int> fields;
+    for (const auto &m : line.globalMatch(info))
+        fields.insert(m.captured(1), m.captured(2).toInt());
+    const auto field = [&fields](const char *name) {
+        return fields.value(QString::fromLatin1(name), -1);
     };
     return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
                  field("Height"));

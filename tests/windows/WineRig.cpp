@@ -1,12 +1,13 @@
 // The Windows program under Wine, and program windows read from outside.
 #include "tests/windows/WineRig.h"
 
+#include "tests/support/X11Tools.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -27,28 +28,6 @@ QString findWine(const QString &name)
 }
 
 } // namespace
-
-QString xtool(const QString &program, const QStringList &args, int timeoutMs)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted())
-        return {};
-    QElapsedTimer waited;
-    waited.start();
-    // The event loop turns meanwhile: a window of the test may need it.
-    while (p.state() != QProcess::NotRunning && waited.elapsed() < timeoutMs)
-        QTest::qWait(10);
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    return out.isNull() ? QStringLiteral("") : out;
-}
 
 QString WineRig::zipPath()
 {
@@ -228,7 +207,7 @@ bool ProgramWindow::start(const QString &program, const QStringList &args,
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(env);
     m_process->setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(m_process.get(), &QProcess::readyRead,
+    QObject::connect(m_process.get(), &QProcess::readyRead, m_process.get(),
                      [this] { m_output += m_process->readAll(); });
     m_process->start(program, args);
     if (!m_process->waitForStarted())
@@ -249,22 +228,14 @@ bool ProgramWindow::start(const QString &program, const QStringList &args,
 QStringList ProgramWindow::titled(const QString &title)
 {
     const QString found =
-        xtool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                           QStringLiteral("--name"), u'^' + title + u'$'});
     return found.isEmpty() ? QStringList() : found.split(u'\n');
 }
 
 QRect ProgramWindow::geometry() const
 {
-    const QString info = xtool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), m_window});
-    auto field = [&info](const char *name) {
-        const auto m =
-            QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)))
-                .match(info);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    };
-    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                 field("Height"));
+    return winInfoGeometry(runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), m_window}));
 }
 
 bool ProgramWindow::waitForGeometry(const QSize &size, int timeoutMs) const
@@ -281,7 +252,7 @@ bool ProgramWindow::waitForGeometry(const QSize &size, int timeoutMs) const
 
 bool ProgramWindow::focused() const
 {
-    const QString active = xtool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    const QString active = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
     return !active.isEmpty() && active == m_window;
 }
 
@@ -303,14 +274,14 @@ QImage ProgramWindow::grab(const QRect &area) const
 
 void ProgramWindow::key(const QString &name) const
 {
-    xtool(QStringLiteral("xdotool"),
+    runTool(QStringLiteral("xdotool"),
           {QStringLiteral("key"), QStringLiteral("--window"), m_window, name});
 }
 
 void ProgramWindow::hover(QPoint at) const
 {
     const QRect g = geometry();
-    xtool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(g.x() + at.x()),
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(g.x() + at.x()),
                                       QString::number(g.y() + at.y())});
 }
 
@@ -318,7 +289,7 @@ void ProgramWindow::click(QPoint at) const
 {
     hover(at);
     QTest::qWait(150);
-    xtool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void ProgramWindow::drag(QPoint from, QPoint by) const
@@ -327,26 +298,26 @@ void ProgramWindow::drag(QPoint from, QPoint by) const
     const QPoint start = g.topLeft() + from;
     hover(from);
     QTest::qWait(150);
-    xtool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
     // As a hand does: the press held a moment before the pointer moves, so
     // the system's move has begun (Wine asks the window manager for it).
     QTest::qWait(300);
     constexpr int Steps = 10;
     for (int i = 1; i <= Steps; ++i) {
         const QPoint at = start + by * i / Steps;
-        xtool(QStringLiteral("xdotool"),
+        runTool(QStringLiteral("xdotool"),
               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
         QTest::qWait(30);
     }
     QTest::qWait(300);
-    xtool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 int ProgramWindow::close(int timeoutMs)
 {
     if (!m_process)
         return -1;
-    xtool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), m_window});
+    runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), m_window});
     QElapsedTimer waited;
     waited.start();
     while (m_process->state() != QProcess::NotRunning && waited.elapsed() < timeoutMs)

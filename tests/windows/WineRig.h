@@ -104,7 +104,4 @@ private:
     QByteArray m_output;
 };
 
-// Runs an X tool; its output, or a null string when it failed or timed out.
-QString xtool(const QString &program, const QStringList &args, int timeoutMs = 10000);
-
 } // namespace quelvaro::test

@@ -658,7 +658,7 @@ void WinProgramTest::startupFailureSaysWhyAndEndsWith101()
     const bool ended = waitFor(
         [&] {
             for (const QString &box : ProgramWindow::titled(QStringLiteral("quelvaro")))
-                xtool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
+                runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
                                                   box, QStringLiteral("Return")});
             return program.state() == QProcess::NotRunning;
         },
