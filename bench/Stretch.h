@@ -45,8 +45,8 @@ class FrameCount
 {
 public:
     explicit FrameCount(QQuickWindow *window)
-        : m_counting(QObject::connect(window, &QQuickWindow::frameSwapped, window,
-                                      [this] { ++frames; }))
+        : m_counting(
+              QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] { ++frames; }))
     {
     }
     ~FrameCount() { QObject::disconnect(m_counting); }

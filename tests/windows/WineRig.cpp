@@ -227,9 +227,9 @@ bool ProgramWindow::start(const QString &program, const QStringList &args,
 
 QStringList ProgramWindow::titled(const QString &title)
 {
-    const QString found =
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), u'^' + title + u'$'});
+    const QString found = runTool(QStringLiteral("xdotool"),
+                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--name"), u'^' + title + u'$'});
     return found.isEmpty() ? QStringList() : found.split(u'\n');
 }
 
@@ -275,14 +275,15 @@ QImage ProgramWindow::grab(const QRect &area) const
 void ProgramWindow::key(const QString &name) const
 {
     runTool(QStringLiteral("xdotool"),
-          {QStringLiteral("key"), QStringLiteral("--window"), m_window, name});
+            {QStringLiteral("key"), QStringLiteral("--window"), m_window, name});
 }
 
 void ProgramWindow::hover(QPoint at) const
 {
     const QRect g = geometry();
-    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(g.x() + at.x()),
-                                      QString::number(g.y() + at.y())});
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(g.x() + at.x()),
+             QString::number(g.y() + at.y())});
 }
 
 void ProgramWindow::click(QPoint at) const
@@ -306,7 +307,7 @@ void ProgramWindow::drag(QPoint from, QPoint by) const
     for (int i = 1; i <= Steps; ++i) {
         const QPoint at = start + by * i / Steps;
         runTool(QStringLiteral("xdotool"),
-              {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
         QTest::qWait(30);
     }
     QTest::qWait(300);

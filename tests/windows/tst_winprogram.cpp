@@ -658,8 +658,9 @@ void WinProgramTest::startupFailureSaysWhyAndEndsWith101()
     const bool ended = waitFor(
         [&] {
             for (const QString &box : ProgramWindow::titled(QStringLiteral("quelvaro")))
-                runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
-                                                  box, QStringLiteral("Return")});
+                runTool(QStringLiteral("xdotool"),
+                        {QStringLiteral("key"), QStringLiteral("--window"), box,
+                         QStringLiteral("Return")});
             return program.state() == QProcess::NotRunning;
         },
         60000);
