@@ -192,7 +192,8 @@ PreferenceStore::LoadResult IniPreferenceStore::load()
     // belong where they were before the damage, at the top level.
     for (const QString &section : shape.brokenSections) {
         const QString prefix = section + u'/';
-        for (const QString &key : m_read.keys()) {
+        const QStringList keys = m_read.keys(); // a copy: the loop changes the hash
+        for (const QString &key : keys) {
             const QString name = key.mid(prefix.size());
             if (!key.startsWith(prefix) || name.contains(u'/'))
                 continue;

@@ -18,6 +18,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuelvaroPlugin)
 
@@ -507,21 +508,24 @@ void FaceTest::entryStartsOnTheFirstFrameShown()
     QVERIFY2(m_rig.load(options), qPrintable(m_rig.error()));
     QVERIFY(!m_rig.window()->isVisible());
     QQuickItem *time = item("time");
-    qreal firstOpacity = -1;
-    qreal firstScale = -1;
+    // Shared with the connection, which may outlive this function.
+    struct Seen
+    {
+        qreal opacity = -1;
+        qreal scale = -1;
+    };
+    const auto first = std::make_shared<Seen>();
     // Synchronizing takes the state the frame will show; the UI thread waits meanwhile.
     connect(
-        m_rig.window(), &QQuickWindow::beforeSynchronizing, this,
-        [&] {
-            if (firstOpacity < 0 && m_rig.window()->isVisible()) {
-                firstOpacity = time->opacity();
-                firstScale = time->scale();
-            }
+        m_rig.window(), &QQuickWindow::beforeSynchronizing, time,
+        [first, time, window = m_rig.window()] {
+            if (first->opacity < 0 && window->isVisible())
+                *first = {time->opacity(), time->scale()};
         },
         Qt::DirectConnection);
-    QTRY_VERIFY(firstOpacity >= 0);
-    QCOMPARE(firstOpacity, 0.0);
-    QCOMPARE(firstScale, 0.96);
+    QTRY_VERIFY(first->opacity >= 0);
+    QCOMPARE(first->opacity, 0.0);
+    QCOMPARE(first->scale, 0.96);
     QTRY_COMPARE(time->opacity(), 1.0);
     QTRY_COMPARE(time->scale(), 1.0);
 }

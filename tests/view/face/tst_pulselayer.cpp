@@ -39,7 +39,8 @@ int serverOpacity(const QWindow &w)
 {
     const QString out = test::runTool(
         QStringLiteral("xprop"), {"-id", QString::number(w.winId()), "_NET_WM_WINDOW_OPACITY"});
-    const auto m = QRegularExpression(QStringLiteral("= (\\d+)")).match(out);
+    static const QRegularExpression value(QStringLiteral("= (\\d+)"));
+    const auto m = value.match(out);
     return m.hasMatch() ? int(qRound(m.captured(1).toDouble() / 0xffffffffu * 255)) : -1;
 }
 
