@@ -19,6 +19,8 @@ QUELVARO_TEST_PACKAGES=(
     libbenchmark-dev
     libfaketime
     clang libclang-rt-14-dev clang-format clang-tidy clazy
+    # scripts/check-tidy groups the files it checks
+    python3
     # the Windows program and its native layer, run under Wine
     wine64
     # the .deb built, validated and started
