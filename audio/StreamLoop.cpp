@@ -32,7 +32,7 @@ void StreamLoop::run()
     while (!m_shared.quitRequested()) {
         const double now = m_now();
         m_shared.takeWake();
-        takeCues(now);
+        takeCues();
         step(now);
         rest(now);
         if (!m_device.wait(timeoutMs(now)))
@@ -42,14 +42,12 @@ void StreamLoop::run()
     m_device.end();
 }
 
-void StreamLoop::takeCues(double now)
+void StreamLoop::takeCues()
 {
     m_shared.takeCues(m_incoming);
     for (const TimedCue &cue : m_incoming)
         m_timeline.add(cue);
     m_incoming.clear();
-    if (!m_timeline.mapped())
-        m_timeline.dropStale(now);
 }
 
 void StreamLoop::step(double now)

@@ -73,7 +73,6 @@ void ToneCuePlayer::play(std::span<const ToneSpec> offsets, timer::CueTime at)
     const double shift = m_output->nowMs() - m_clock.nowMs();
     TimedCue cue;
     cue.dueMs = at.dueMs + shift;
-    cue.lateUntilMs = at.lateUntilMs + shift;
     cue.count = std::min(offsets.size(), cue.tones.size());
     std::copy_n(offsets.begin(), cue.count, cue.tones.begin());
     m_output->schedule(cue);

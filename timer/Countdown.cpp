@@ -201,12 +201,8 @@ void Countdown::tickBeepRule()
     if (sec == m_lastTickSec)
         return;
     if (sec >= 1.0 && sec <= beepLast) {
-        // Shown from half a second before the whole second; it leaves the
-        // face at the firing that shows the next one.
-        CueTime at = cueTime(m_endTime - (sec + 0.5) * 1000.0);
-        if (m_inTick)
-            at.lateUntilMs = firingAtOrAfter(m_endTime - (sec - 0.5) * 1000.0);
-        m_cues.tickBeep(int(sec), at);
+        // Shown from half a second before the whole second.
+        m_cues.tickBeep(int(sec), cueTime(m_endTime - (sec + 0.5) * 1000.0));
     }
     m_lastTickSec = sec;
 }

@@ -4,13 +4,11 @@
 
 namespace quelvaro::timer {
 
-// When a cue is due on the engine's clock, and until when it still means
-// something: a tick belongs to the second on the face and is dropped once that
-// second has gone; other cues play late rather than never.
+// When a cue is due on the engine's clock. A cue that cannot be heard then is
+// heard late, never dropped.
 struct CueTime
 {
     double dueMs = 0;
-    double lateUntilMs = std::numeric_limits<double>::infinity();
 };
 
 // The sound cues the engine asks for. Implementations play them on their own

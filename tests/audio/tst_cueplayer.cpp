@@ -98,7 +98,7 @@ void CuePlayerTest::cuesAreDueOnTheOutputClock()
     rig.player.ensureAudio();
     rig.out->now = 12'500;
     const double engineNow = rig.clock.nowMs();
-    rig.player.tickBeep(4, CueTime{engineNow - 30, engineNow + 800});
+    rig.player.tickBeep(4, CueTime{engineNow - 30});
     rig.player.tickBeep(3, CueTime{engineNow});
     rig.player.playOtRemind(3, CueTime{engineNow + 200});
     rig.player.beep(440, 0.3, 1.0, CueTime{engineNow});
@@ -110,10 +110,8 @@ void CuePlayerTest::cuesAreDueOnTheOutputClock()
     QCOMPARE(cues[0].tones[0].start, 0.0);
     QCOMPARE(cues[0].tones[0].dur, 0.07);
     QCOMPARE(cues[0].dueMs, 12'470.0);
-    QCOMPARE(cues[0].lateUntilMs, 13'300.0);
     QCOMPARE(cues[1].tones[0].freq, 1047.0);
     QCOMPARE(cues[1].dueMs, 12'500.0);
-    QVERIFY(std::isinf(cues[1].lateUntilMs)); // only ticks say when they lapse
     QCOMPARE(cues[2].count, size_t(3));
     QCOMPARE(cues[2].dueMs, 12'700.0);
     for (int i = 0; i < 3; ++i) {
