@@ -10,11 +10,6 @@
 
 namespace quelvaro::audio {
 
-namespace {
-// Cues further ahead than this wait, so they get the freshest mapping.
-constexpr double PlaceAheadMs = 1000;
-} // namespace
-
 CueTimeline::CueTimeline(int sampleRate, double leadMs) : m_mixer(sampleRate), m_leadMs(leadMs)
 {
     m_waiting.reserve(16);
@@ -79,11 +74,13 @@ double CueTimeline::heardAtMs(std::int64_t frame) const
 
 void CueTimeline::add(const TimedCue &cue)
 {
-    if (cue.count > 0)
+    if (cue.withdraw)
+        std::erase_if(m_waiting, [&](const TimedCue &waiting) { return waiting.id == cue.id; });
+    else if (cue.count > 0)
         m_waiting.push_back(cue);
 }
 
-void CueTimeline::place()
+void CueTimeline::place(int frames)
 {
     if (!m_mapped || m_waiting.empty())
         return;
@@ -96,14 +93,16 @@ void CueTimeline::place()
     for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
         const TimedCue &cue = *it;
         const double heardAt = cue.dueMs + m_leadMs;
-        if (heardAt - nextHeard > PlaceAheadMs) {
-            *keep++ = cue;
-            continue;
-        }
         const std::int64_t wanted = w + std::llround((heardAt - nextHeard) * rate / 1000.0);
         // Late: it can start at the next frame at the earliest, and not on
         // top of a cue that was itself played late.
         const std::int64_t start = std::max({wanted, w, m_clearFrame});
+        // Placed only once its first frame is written now: until then it
+        // can be taken back, and it gets the freshest mapping.
+        if (start >= w + frames) {
+            *keep++ = cue;
+            continue;
+        }
         const size_t n = std::min(cue.count, TimedCue::MaxTones);
         std::array<ToneSpec, TimedCue::MaxTones> tones;
         double lengthSec = 0;
@@ -136,7 +135,7 @@ double CueTimeline::nextWaitingMs() const
 
 void CueTimeline::render(float *out, int frames)
 {
-    place();
+    place(frames);
     m_mixer.render(out, frames);
 }
 

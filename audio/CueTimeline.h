@@ -20,6 +20,11 @@ struct TimedCue
     double dueMs = 0;
     std::array<ToneSpec, MaxTones> tones{}; // start: seconds after dueMs
     size_t count = 0;
+    // A cue handed over ahead carries an id (0: none), by which it can be
+    // taken back until its first frame is written; a cue with `withdraw`
+    // set only takes back the one with its id.
+    std::uint64_t id = 0;
+    bool withdraw = false;
 };
 
 // Places cues on the frames of an output stream and renders them. The stream
@@ -77,7 +82,7 @@ public:
     // When `frame` is heard, on the steady clock; needs a mapping.
     double heardAtMs(std::int64_t frame) const;
 
-    // Takes a cue to place at the next render.
+    // Takes a cue to place when its frames are written, or takes one back.
     void add(const TimedCue &cue);
     // Places what can be placed and renders `frames` mono samples.
     void render(float *out, int frames);
@@ -96,7 +101,7 @@ public:
     double lastLateMs() const { return m_lastLateMs; }
 
 private:
-    void place();
+    void place(int frames);
     void skip(std::int64_t frames);
 
     ToneMixer m_mixer;

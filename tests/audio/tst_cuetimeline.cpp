@@ -147,6 +147,7 @@ private slots:
     void lateAlarmPlaysAtOnceInFull();
     void cuesDueLongAgoStillPlay();
     void heldUpAudioThreadSoundsEveryTickInTurn();
+    void aCueIsTakenBackUntilItsFirstFrame();
     void mappingFollowsDriftNotJitter();
 };
 
@@ -268,6 +269,32 @@ void CueTimelineTest::heldUpAudioThreadSoundsEveryTickInTurn()
     for (size_t i = 1; i < 3; ++i)
         QVERIFY2(std::fabs(heard[i] - heard[i - 1] - LateTickSpacing) <= 1000.0 / Rate,
                  qPrintable(describe(heard)));
+}
+
+// Cues handed over a second ahead: one taken back before its first frame is
+// not heard, one taken back after it has begun plays to its end.
+void CueTimelineTest::aCueIsTakenBackUntilItsFirstFrame()
+{
+    SimStream stream(0);
+    stream.runTo(100);
+    TimedCue first = tick(1000);
+    first.id = 1;
+    TimedCue second = tick(2000);
+    second.id = 2;
+    stream.add(first);
+    stream.add(second);
+    TimedCue back;
+    back.withdraw = true;
+    back.id = 1;
+    stream.runTo(1000 + Lead - 60); // its frame is written 40 ms ahead
+    stream.add(back);
+    stream.runTo(2000 + Lead + 20);
+    back.id = 2;
+    stream.add(back);
+    stream.runTo(3000);
+    const auto heard = stream.heardOnsets();
+    QVERIFY2(heard.size() == 1, qPrintable(describe(heard)));
+    QVERIFY2(std::fabs(heard[0] - (2000 + Lead)) <= 1000.0 / Rate, qPrintable(describe(heard)));
 }
 
 // Readings jitter by the pull's wake-up; the device's pace is steady. Cues a

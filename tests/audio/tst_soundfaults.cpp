@@ -147,7 +147,7 @@ void SoundFaultsTest::outageAndRecovery()
     } else {
         // A cue foreseen a while ahead keeps the stream playing.
         if (!resting)
-            cues->expectCue(clock.nowMs() + 2000);
+            cues->announce(clock.nowMs() + 2000);
         cues->ensureAudio();
         QTRY_VERIFY_WITH_TIMEOUT(lines.back() == 0 && lines.lost() == 0, 1000);
         QTest::qWait(500);
