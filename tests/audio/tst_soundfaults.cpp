@@ -80,8 +80,7 @@ void keepAsking(ToneCuePlayer &cues, const Clock &clock, int ms)
 {
     for (int waited = 0; waited < ms; waited += 200) {
         cues.ensureAudio();
-        // Each lapses at the next, as a tick whose second has gone.
-        cues.tickBeep(2, CueTime{clock.nowMs(), clock.nowMs() + 200});
+        cues.tickBeep(2, CueTime{clock.nowMs()});
         QTest::qWait(200);
     }
 }
