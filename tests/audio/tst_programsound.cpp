@@ -134,7 +134,8 @@ void ProgramSoundTest::countFromAColdStart()
 
 // A 5 s count paused at 00:04 for a second and resumed: the tick of 00:04
 // once, before the pause; after it 00:03, 00:02, 00:01 a second apart and the
-// alarm 1.4 s after the last, as from a fresh start.
+// alarm at the firing at or after the end instant: 1.4 or 1.6 s after the last
+// tick, as the resumed fraction of a second falls on the 200 ms ticker.
 void ProgramSoundTest::resumedInTheLastSeconds()
 {
     const auto heard =
@@ -153,7 +154,9 @@ void ProgramSoundTest::resumedInTheLastSeconds()
     QVERIFY2(heard[1].ms - heard[0].ms > 1900, qPrintable(said)); // the pause between
     for (size_t i = 2; i < 4; ++i)
         QVERIFY2(std::fabs(heard[i].ms - heard[i - 1].ms - 1000) <= 10, qPrintable(said));
-    QVERIFY2(std::fabs(heard[4].ms - heard[3].ms - 1400) <= 10, qPrintable(said));
+    const double alarmAfter = heard[4].ms - heard[3].ms;
+    QVERIFY2(std::fabs(alarmAfter - 1400) <= 10 || std::fabs(alarmAfter - 1600) <= 10,
+             qPrintable(said));
 }
 
 // An 8 s count ticking its last three seconds, then a one-beep reminder 5 s
