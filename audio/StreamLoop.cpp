@@ -134,7 +134,11 @@ void StreamLoop::rest(double now)
     // that never does is a fault to find now, not at the first cue.
     if (m_phase != Phase::Playing || m_requests < 2)
         return;
-    const double next = std::min(m_shared.expected(), m_timeline.nextWaitingMs());
+    // A waiting cue that is overdue (the sound was away) is due now: it is
+    // still to be played, not a forecast that did not come true.
+    const double waiting = m_timeline.nextWaitingMs();
+    const double next =
+        std::min(m_shared.expected(), std::isfinite(waiting) ? std::max(waiting, now) : waiting);
     const auto decision = CorkPolicy::decide(!m_resting, now, next, m_soundUntil);
     m_recheckAt = decision.recheckAtMs;
     if (decision.play != m_resting)
