@@ -2,6 +2,8 @@
 
 #include "timer/SteadyTime.h"
 
+#include <cstdint>
+
 namespace quelvaro::audio {
 
 // The steady clock the output's cues are due on, in milliseconds: the UI
@@ -10,7 +12,9 @@ namespace quelvaro::audio {
 // a cue's due time means the same instant on both sides.
 inline double steadyMs()
 {
-    return double(timer::steadyNowNs() / 1000) / 1000.0;
+    // Through whole microseconds, as the count's clock reads it.
+    const std::int64_t wholeUs = timer::steadyNowNs() / 1000;
+    return double(wholeUs) / 1000.0;
 }
 
 } // namespace quelvaro::audio
