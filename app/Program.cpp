@@ -24,10 +24,18 @@ int run(QGuiApplication &app, const QUrl &startPage)
     if (!assembly.start(startPage))
         return shell::reportStartupFailure(assembly.error());
 
-    // The icon only once the face is on screen: it is not needed for the first frame.
+    // The icon only once the face is on screen: it is not needed for the
+    // first frame. The sound output opens then too, on its own thread: a new
+    // stream can take the sound server a second or more to start playing,
+    // and opened only by Start it would be too late for the first tick,
+    // 0.6 s later. It rests until a cue is near.
     QObject::connect(
         assembly.window(), &QQuickWindow::frameSwapped, &app,
-        [&app] { shell::setApplicationIcon(app); }, Qt::SingleShotConnection);
+        [&app, &cues] {
+            shell::setApplicationIcon(app);
+            cues.ensureAudio();
+        },
+        Qt::SingleShotConnection);
 
     return app.exec();
 }

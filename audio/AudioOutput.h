@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,8 +23,10 @@ public:
     virtual double nowMs() const = 0;
     // A cue may come soon: get ready to play (open, resume) without waiting.
     virtual void wake() = 0;
-    // Plays one cue at its due time, or as its late rules say.
+    // Plays one cue at its due time, or late, at once, if that has gone.
     virtual void schedule(const TimedCue &cue) = 0;
+    // Takes back the cue scheduled with this id, unless it has begun.
+    virtual void withdraw(std::uint64_t id) = 0;
     // The next cue known to come is due at `dueMs` on this clock (infinity:
     // none known). The output may rest until shortly before it; a cue that
     // comes unannounced is still played, as soon as the output is ready.

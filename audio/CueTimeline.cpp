@@ -1,15 +1,14 @@
 #include "audio/CueTimeline.h"
 
+#include "audio/Logging.h"
+
+#include <QDebug>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace quelvaro::audio {
-
-namespace {
-// Cues further ahead than this wait, so they get the freshest mapping.
-constexpr double PlaceAheadMs = 1000;
-} // namespace
 
 CueTimeline::CueTimeline(int sampleRate, double leadMs) : m_mixer(sampleRate), m_leadMs(leadMs)
 {
@@ -22,6 +21,7 @@ void CueTimeline::setSampleRate(int rate)
         return;
     m_mixer = ToneMixer(rate);
     m_mapped = false;
+    m_clearFrame = 0;
 }
 
 std::int64_t CueTimeline::observe(double nowMs, double latencyMs)
@@ -74,11 +74,13 @@ double CueTimeline::heardAtMs(std::int64_t frame) const
 
 void CueTimeline::add(const TimedCue &cue)
 {
-    if (cue.count > 0)
+    if (cue.withdraw)
+        std::erase_if(m_waiting, [&](const TimedCue &waiting) { return waiting.id == cue.id; });
+    else if (cue.count > 0)
         m_waiting.push_back(cue);
 }
 
-void CueTimeline::place()
+void CueTimeline::place(int frames)
 {
     if (!m_mapped || m_waiting.empty())
         return;
@@ -91,26 +93,33 @@ void CueTimeline::place()
     for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
         const TimedCue &cue = *it;
         const double heardAt = cue.dueMs + m_leadMs;
-        if (heardAt - nextHeard > PlaceAheadMs) {
+        const std::int64_t wanted = w + std::llround((heardAt - nextHeard) * rate / 1000.0);
+        // Late: it can start at the next frame at the earliest, and not on
+        // top of a cue that was itself played late.
+        const std::int64_t start = std::max({wanted, w, m_clearFrame});
+        // Placed only once its first frame is written now: until then it
+        // can be taken back, and it gets the freshest mapping.
+        if (start >= w + frames) {
             *keep++ = cue;
             continue;
         }
-        std::int64_t start = w + std::llround((heardAt - nextHeard) * rate / 1000.0);
-        if (start < w) {
-            // Late: it can start at the next frame at the earliest.
-            const double overdueMs = nextHeard - heardAt;
-            if (nextHeard - m_leadMs >= cue.lateUntilMs || overdueMs > MaxLateMs) {
-                ++m_dropped;
-                continue;
-            }
-            ++m_late;
-            start = w;
-        }
+        const size_t n = std::min(cue.count, TimedCue::MaxTones);
         std::array<ToneSpec, TimedCue::MaxTones> tones;
-        const size_t n = std::min(cue.count, tones.size());
-        for (size_t i = 0; i < n; ++i)
+        double lengthSec = 0;
+        for (size_t i = 0; i < n; ++i) {
             tones[i] = {cue.tones[i].freq, double(start) / rate + cue.tones[i].start,
                         cue.tones[i].dur};
+            lengthSec = std::max(lengthSec, cue.tones[i].start + cue.tones[i].dur);
+        }
+        if (start > wanted) {
+            ++m_late;
+            m_lastLateMs = double(start - wanted) * 1000.0 / rate;
+            m_clearFrame =
+                start + std::llround((lengthSec + ToneMixer::Tail + LateGapMs / 1000.0) * rate);
+            qCWarning(lcAudio).noquote()
+                << QStringLiteral("audio terlambat: bunyi diputar %1 ms setelah waktunya")
+                       .arg(std::lround(m_lastLateMs));
+        }
         m_mixer.schedule(std::span<const ToneSpec>(tones.data(), n));
     }
     m_waiting.erase(keep, m_waiting.end());
@@ -124,18 +133,9 @@ double CueTimeline::nextWaitingMs() const
     return next;
 }
 
-void CueTimeline::dropStale(double nowMs)
-{
-    std::erase_if(m_waiting, [&](const TimedCue &cue) {
-        const bool stale = nowMs - cue.dueMs > MaxLateMs || nowMs >= cue.lateUntilMs;
-        m_dropped += stale;
-        return stale;
-    });
-}
-
 void CueTimeline::render(float *out, int frames)
 {
-    place();
+    place(frames);
     m_mixer.render(out, frames);
 }
 

@@ -11,18 +11,20 @@
 namespace quelvaro::audio {
 
 // One cue as the output receives it: its tones as offsets from the moment it
-// is due, that moment on the output's steady clock, and how long it may be
-// late. Plain data, copied from the UI thread to the audio thread.
+// is due, that moment on the output's steady clock. Plain data, copied from
+// the UI thread to the audio thread.
 struct TimedCue
 {
     static constexpr size_t MaxTones = 8;
 
     double dueMs = 0;
-    // A cue that cannot begin before this is dropped: a tick whose second has
-    // left the face. Alarms and reminders play late rather than never.
-    double lateUntilMs = std::numeric_limits<double>::infinity();
     std::array<ToneSpec, MaxTones> tones{}; // start: seconds after dueMs
     size_t count = 0;
+    // A cue handed over ahead carries an id (0: none), by which it can be
+    // taken back until its first frame is written; a cue with `withdraw`
+    // set only takes back the one with its id.
+    std::uint64_t id = 0;
+    bool withdraw = false;
 };
 
 // Places cues on the frames of an output stream and renders them. The stream
@@ -32,16 +34,15 @@ struct TimedCue
 // apart however the pulls fall, and also before the stream has settled.
 //
 // A cue whose frame has already gone (the stream started late, or the audio
-// thread was held up) is late: it starts at the next frame, all its tones
-// shifted alike, unless it is past its lateUntilMs or staler than MaxLateMs.
+// thread was held up) is late: it is never dropped but starts at the next
+// frame, all its tones shifted alike, and says so in one line. No cue starts
+// on top of one played late: it waits until that one has ended, so two late
+// ticks come one after the other, never together.
 //
 // Not thread-safe: used by the audio thread alone (or a test).
 class CueTimeline
 {
 public:
-    // A cue overdue by more than this is stale: after an outage nobody wants
-    // to hear the alarm of minutes ago.
-    static constexpr double MaxLateMs = 3000;
     // A stream plays its frames at its device's pace, which drifts from the
     // steady clock by a few parts in ten thousand at most, while single
     // readings jitter by however late this thread woke (tens of ms on a
@@ -54,6 +55,9 @@ public:
     static constexpr double SlewMs = 0.02;
     static constexpr double BreakMs = 50;
     static constexpr int BreakReadings = 5;
+    // After a cue played late has ended, the next waits this much longer, so
+    // that two ticks that both come late are heard as two.
+    static constexpr double LateGapMs = 150;
 
     CueTimeline(int sampleRate, double leadMs);
 
@@ -78,12 +82,10 @@ public:
     // When `frame` is heard, on the steady clock; needs a mapping.
     double heardAtMs(std::int64_t frame) const;
 
-    // Takes a cue to place at the next render.
+    // Takes a cue to place when its frames are written, or takes one back.
     void add(const TimedCue &cue);
     // Places what can be placed and renders `frames` mono samples.
     void render(float *out, int frames);
-    // Drops waiting cues that can no longer play, while no stream pulls.
-    void dropStale(double nowMs);
 
     // Cues waiting for a mapping or for their frame to come near.
     size_t waiting() const { return m_waiting.size(); }
@@ -93,12 +95,13 @@ public:
     bool sounding() const { return m_mixer.liveTones() > 0; }
     // The earliest due time among the waiting cues; infinity when none.
     double nextWaitingMs() const;
-    // The cues dropped and played late so far (diagnostics and tests).
-    int dropped() const { return m_dropped; }
+    // The cues played late so far, and how late the last one was heard
+    // (diagnostics and tests).
     int playedLate() const { return m_late; }
+    double lastLateMs() const { return m_lastLateMs; }
 
 private:
-    void place();
+    void place(int frames);
     void skip(std::int64_t frames);
 
     ToneMixer m_mixer;
@@ -110,8 +113,10 @@ private:
     double m_mappedAtMs = 0;
     std::vector<TimedCue> m_waiting;
     std::vector<float> m_scratch;
-    int m_dropped = 0;
+    // The first frame after the last cue played late has ended.
+    std::int64_t m_clearFrame = 0;
     int m_late = 0;
+    double m_lastLateMs = 0;
 };
 
 } // namespace quelvaro::audio

@@ -32,7 +32,7 @@ void StreamLoop::run()
     while (!m_shared.quitRequested()) {
         const double now = m_now();
         m_shared.takeWake();
-        takeCues(now);
+        takeCues();
         step(now);
         rest(now);
         if (!m_device.wait(timeoutMs(now)))
@@ -42,14 +42,12 @@ void StreamLoop::run()
     m_device.end();
 }
 
-void StreamLoop::takeCues(double now)
+void StreamLoop::takeCues()
 {
     m_shared.takeCues(m_incoming);
     for (const TimedCue &cue : m_incoming)
         m_timeline.add(cue);
     m_incoming.clear();
-    if (!m_timeline.mapped())
-        m_timeline.dropStale(now);
 }
 
 void StreamLoop::step(double now)
@@ -136,7 +134,11 @@ void StreamLoop::rest(double now)
     // that never does is a fault to find now, not at the first cue.
     if (m_phase != Phase::Playing || m_requests < 2)
         return;
-    const double next = std::min(m_shared.expected(), m_timeline.nextWaitingMs());
+    // A waiting cue that is overdue (the sound was away) is due now: it is
+    // still to be played, not a forecast that did not come true.
+    const double waiting = m_timeline.nextWaitingMs();
+    const double next =
+        std::min(m_shared.expected(), std::isfinite(waiting) ? std::max(waiting, now) : waiting);
     const auto decision = CorkPolicy::decide(!m_resting, now, next, m_soundUntil);
     m_recheckAt = decision.recheckAtMs;
     if (decision.play != m_resting)

@@ -56,7 +56,7 @@ private:
         Playing, // open, playing or resting
     };
 
-    void takeCues(double now);
+    void takeCues();
     void step(double now);
     // Acts on a failure or a move the device told of.
     void settle(double now);

@@ -83,6 +83,14 @@ void StreamOutput::schedule(const TimedCue &cue)
     m_shared->requestWake();
 }
 
+void StreamOutput::withdraw(std::uint64_t id)
+{
+    TimedCue cue;
+    cue.id = id;
+    cue.withdraw = true;
+    schedule(cue);
+}
+
 void StreamOutput::expectCue(double dueMs)
 {
     m_shared->expect(dueMs);

@@ -32,6 +32,7 @@ public:
     double nowMs() const override;
     void wake() override;
     void schedule(const TimedCue &cue) override;
+    void withdraw(std::uint64_t id) override;
     void expectCue(double dueMs) override;
 
     // For diagnostics, tests and the benchmarks.

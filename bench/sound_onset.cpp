@@ -123,7 +123,7 @@ int main(int argc, char **argv)
         for (int n = 0; n < cuesWanted; ++n) {
             const double at = steadyMs() + 3000;
             const bool tell = n % 2 == 0;
-            cues.expectCue(tell ? at : std::numeric_limits<double>::infinity());
+            cues.announce(tell ? at : std::numeric_limits<double>::infinity());
             wait(int(std::ceil(at - steadyMs())));
             due.push_back(at);
             announced.push_back(tell);

@@ -27,8 +27,9 @@ Countdown::Countdown(prefs::Preferences &prefs, Clock &clock, CuePlayer &cues, Q
             reseedOtMark();
         forecast();
     });
-    for (auto changed : {&prefs::Preferences::beepLastChanged, &prefs::Preferences::otRemindChanged,
-                         &prefs::Preferences::otRemindEveryChanged})
+    for (auto changed :
+         {&prefs::Preferences::beepLastChanged, &prefs::Preferences::otRemindChanged,
+          &prefs::Preferences::otRemindBeepsChanged, &prefs::Preferences::otRemindEveryChanged})
         connect(&m_prefs, changed, this, &Countdown::forecast);
 }
 
@@ -162,34 +163,42 @@ void Countdown::tick()
     render();
 }
 
-double Countdown::nextCueDue() const
+ForeseenCue Countdown::nextCue() const
 {
-    constexpr double none = std::numeric_limits<double>::infinity();
+    ForeseenCue next;
     if (!m_running)
-        return none;
-    double next = none;
+        return next;
+    auto consider = [&next](ForeseenCue cue) {
+        if (cue.dueMs < next.dueMs)
+            next = cue;
+    };
     // The next second to tick: the highest one in the zone below the one
     // dealt with. It is first shown once `remaining` falls below its half.
     const int beepLast = m_prefs.beepLast();
     if (beepLast > 0 && m_remaining > 0.0) {
         const double sec = std::min(m_lastTickSec - 1.0, double(beepLast));
         if (sec >= 1.0)
-            next = std::min(next, m_endTime - (sec + 0.5) * 1000.0);
+            // Strictly below: a firing at the half still shows the second above.
+            consider({ForeseenCue::Kind::Tick, int(sec), 0,
+                      std::nextafter(m_endTime - (sec + 0.5) * 1000.0, m_endTime)});
     }
     if (!m_alarmFired)
-        next = std::min(next, m_endTime);
+        consider({ForeseenCue::Kind::Alarm, 0, 0, m_endTime});
     const int every = m_prefs.otRemindEvery();
     if (m_prefs.otRemind() && m_prefs.overtime() && every > 0) {
         const double passed = m_remaining < 0.0 ? std::floor(-m_remaining / every) : 0.0;
         const double mark = std::max(m_lastOtMark, passed) + 1.0;
-        next = std::min(next, m_endTime + mark * every * 1000.0);
+        consider({ForeseenCue::Kind::Remind, m_prefs.otRemindBeeps(), mark,
+                  m_endTime + mark * every * 1000.0});
     }
-    return std::isfinite(next) ? firingAtOrAfter(next) : none;
+    if (next.kind != ForeseenCue::Kind::None)
+        next.dueMs = firingAtOrAfter(next.dueMs);
+    return next;
 }
 
 void Countdown::forecast()
 {
-    m_cues.expectCue(nextCueDue());
+    m_cues.expectCue(nextCue());
 }
 
 void Countdown::tickBeepRule()
@@ -201,12 +210,8 @@ void Countdown::tickBeepRule()
     if (sec == m_lastTickSec)
         return;
     if (sec >= 1.0 && sec <= beepLast) {
-        // Shown from half a second before the whole second; it leaves the
-        // face at the firing that shows the next one.
-        CueTime at = cueTime(m_endTime - (sec + 0.5) * 1000.0);
-        if (m_inTick)
-            at.lateUntilMs = firingAtOrAfter(m_endTime - (sec - 0.5) * 1000.0);
-        m_cues.tickBeep(int(sec), at);
+        // Shown from half a second before the whole second.
+        m_cues.tickBeep(int(sec), cueTime(m_endTime - (sec + 0.5) * 1000.0));
     }
     m_lastTickSec = sec;
 }

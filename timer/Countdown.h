@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "timer/CuePlayer.h"
 #include "timer/WarningColor.h"
 
 #include <memory>
@@ -14,8 +15,6 @@ class Preferences;
 namespace quelvaro::timer {
 
 class Clock;
-class CuePlayer;
-struct CueTime;
 class RepeatingTimer;
 
 // The countdown engine: state, start/pause/reset, the 200 ms ticker and the
@@ -76,7 +75,9 @@ public:
     // When the next cue now foreseen is due on the clock: the next tick, the
     // alarm or the next reminder, at the firing that will sound it; infinity
     // when none will come without the user (stopped, paused, all off).
-    double nextCueDue() const;
+    double nextCueDue() const { return nextCue().dueMs; }
+    // That cue, with what it is.
+    ForeseenCue nextCue() const;
 
     // For tests and diagnostics.
     bool hasTicker() const { return m_ticker != nullptr; }

@@ -4,13 +4,29 @@
 
 namespace quelvaro::timer {
 
-// When a cue is due on the engine's clock, and until when it still means
-// something: a tick belongs to the second on the face and is dropped once that
-// second has gone; other cues play late rather than never.
+// When a cue is due on the engine's clock. A cue that cannot be heard then is
+// heard late, never dropped.
 struct CueTime
 {
     double dueMs = 0;
-    double lateUntilMs = std::numeric_limits<double>::infinity();
+};
+
+// The next cue the engine foresees: which one, and when it is due on its
+// clock. Two forecasts of the same cue compare equal.
+struct ForeseenCue
+{
+    enum class Kind
+    {
+        None,
+        Tick,
+        Alarm,
+        Remind,
+    };
+    Kind kind = Kind::None;
+    int value = 0;   // the second for a tick, the beeps for a reminder
+    double mark = 0; // a reminder's interval mark
+    double dueMs = std::numeric_limits<double>::infinity();
+    bool operator==(const ForeseenCue &) const = default;
 };
 
 // The sound cues the engine asks for. Implementations play them on their own
@@ -28,9 +44,11 @@ public:
     virtual void playAlarm(CueTime at) = 0;
     // One overtime reminder of `beeps` beeps.
     virtual void playOtRemind(int beeps, CueTime at) = 0;
-    // The next cue the engine knows of is due at `dueMs` on its clock
-    // (infinity: none), so the output can rest until shortly before.
-    virtual void expectCue(double dueMs) = 0;
+    // The next cue the engine foresees (kind None: none). A player may hand
+    // it to its output at once, so that it plays on time whatever the UI
+    // thread does meanwhile, and takes it back when the forecast changes;
+    // the engine still asks for it when it is due.
+    virtual void expectCue(const ForeseenCue &next) = 0;
 };
 
 // Plays nothing: for a view without sound.
@@ -41,7 +59,7 @@ public:
     void tickBeep(int, CueTime) override {}
     void playAlarm(CueTime) override {}
     void playOtRemind(int, CueTime) override {}
-    void expectCue(double) override {}
+    void expectCue(const ForeseenCue &) override {}
 };
 
 } // namespace quelvaro::timer

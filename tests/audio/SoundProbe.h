@@ -3,6 +3,7 @@
 #include "audio/AudioOutput.h"
 #include "audio/CueTimeline.h"
 #include "audio/ToneMixer.h"
+#include "timer/Clock.h"
 
 #include <cmath>
 #include <numbers>
@@ -41,6 +42,13 @@ public:
     }
     void wake() override { ++wakes; }
     void schedule(const audio::TimedCue &cue) override { timeline.add(cue); }
+    void withdraw(std::uint64_t id) override
+    {
+        audio::TimedCue cue;
+        cue.id = id;
+        cue.withdraw = true;
+        timeline.add(cue);
+    }
     void expectCue(double) override {}
 
     // Renders `seconds` more and returns them.
@@ -58,17 +66,21 @@ public:
     int wakes = 0;
 };
 
-// Records what the cue player hands over.
+// Records what the cue player hands over. Its clock stands at `now`, or
+// runs with `follow` when given one.
 class FakeOutput final : public audio::AudioOutput
 {
 public:
-    double nowMs() const override { return now; }
+    double nowMs() const override { return follow ? follow->nowMs() : now; }
     void wake() override { ++wakes; }
     void schedule(const audio::TimedCue &cue) override { cues.push_back(cue); }
+    void withdraw(std::uint64_t id) override { withdrawn.push_back(id); }
     void expectCue(double dueMs) override { expected.push_back(dueMs); }
 
     double now = 0;
+    const timer::Clock *follow = nullptr;
     int wakes = 0;
+    std::vector<std::uint64_t> withdrawn;
     std::vector<double> expected;
     std::vector<audio::TimedCue> cues;
 };

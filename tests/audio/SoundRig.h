@@ -80,17 +80,17 @@ private:
     static QString control() { return qEnvironmentVariable("QUELVARO_SOUND_SERVER"); }
 };
 
-// Records the default output's monitor while it lives.
+// Records the default output's monitor (or another source) while it lives.
 class Recorder
 {
 public:
-    Recorder()
+    explicit Recorder(const QString &source = QStringLiteral("@DEFAULT_MONITOR@"))
     {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
                          [this] { m_raw += m_process.readAllStandardOutput(); });
         HelperTime helper;
         m_process.start(QStringLiteral("parec"),
-                        {QStringLiteral("--device=@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
+                        {QStringLiteral("--device=") + source, QStringLiteral("--raw"),
                          QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
                          QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
         if (!m_process.waitForStarted())

@@ -106,11 +106,10 @@ private:
     double m_now = 10;
 };
 
-TimedCue tick(double dueMs, double untilMs = Inf)
+TimedCue tick(double dueMs)
 {
     TimedCue c;
     c.dueMs = dueMs;
-    c.lateUntilMs = untilMs;
     c.tones[0] = {ToneCuePlayer::TickHighHz, 0, ToneCuePlayer::TickDur};
     c.count = 1;
     return c;
@@ -144,10 +143,11 @@ class CueTimelineTest : public QObject
 private slots:
     void cuesAreHeardLeadAfterTheirDueTime_data();
     void cuesAreHeardLeadAfterTheirDueTime();
-    void lateTickPlaysOnlyWhileItsSecondIsShown();
+    void lateTicksPlayOneAfterTheOther();
     void lateAlarmPlaysAtOnceInFull();
-    void staleCuesAreDropped();
-    void heldUpAudioThreadSoundsOnlyTheNewestTick();
+    void cuesDueLongAgoStillPlay();
+    void heldUpAudioThreadSoundsEveryTickInTurn();
+    void aCueIsTakenBackUntilItsFirstFrame();
     void mappingFollowsDriftNotJitter();
 };
 
@@ -170,7 +170,7 @@ void CueTimelineTest::cuesAreHeardLeadAfterTheirDueTime()
     const double due[] = {600, 1600, 2600, 3600};
     for (double d : due) {
         stream.runTo(d - 1);
-        stream.add(tick(d, d + 1000));
+        stream.add(tick(d));
     }
     stream.runTo(4500);
     const auto heard = stream.heardOnsets();
@@ -181,25 +181,32 @@ void CueTimelineTest::cuesAreHeardLeadAfterTheirDueTime()
     QCOMPARE(stream.timeline.playedLate(), 0);
 }
 
-// A stream that stands still for 1.8 s: the tick of a second that has left the
-// face is dropped, the one still shown plays at once, never two together.
-void CueTimelineTest::lateTickPlaysOnlyWhileItsSecondIsShown()
+// How far apart two ticks that both came late are heard: the first one's
+// tones, its silent tail and the gap.
+constexpr double LateTickSpacing =
+    (ToneCuePlayer::TickDur + ToneMixer::Tail) * 1000 + CueTimeline::LateGapMs;
+
+// A stream that stands still for 1.8 s past two ticks' times: neither is
+// dropped; the first plays as soon as the stream does, the second right after
+// it, never on top of it; the third is on time.
+void CueTimelineTest::lateTicksPlayOneAfterTheOther()
 {
     SimStream stream(1800);
     stream.runTo(599);
-    stream.add(tick(600, 1600));
+    stream.add(tick(600));
     stream.runTo(1599);
-    stream.add(tick(1600, 2600));
+    stream.add(tick(1600));
     stream.runTo(2599);
-    stream.add(tick(2600, 3600));
+    stream.add(tick(2600));
     stream.runTo(3500);
     const auto heard = stream.heardOnsets();
-    QVERIFY2(heard.size() == 2, qPrintable(describe(heard)));
+    QVERIFY2(heard.size() == 3, qPrintable(describe(heard)));
     // As soon as the stream plays: its first pull after starting.
     QVERIFY2(heard[0] >= 1800 && heard[0] <= 1800 + 10 + 40 + 1, qPrintable(describe(heard)));
-    QVERIFY2(std::fabs(heard[1] - (2600 + Lead)) <= 1000.0 / Rate, qPrintable(describe(heard)));
-    QCOMPARE(stream.timeline.dropped(), 1);
-    QCOMPARE(stream.timeline.playedLate(), 1);
+    QVERIFY2(std::fabs(heard[1] - heard[0] - LateTickSpacing) <= 1000.0 / Rate,
+             qPrintable(describe(heard)));
+    QVERIFY2(std::fabs(heard[2] - (2600 + Lead)) <= 1000.0 / Rate, qPrintable(describe(heard)));
+    QCOMPARE(stream.timeline.playedLate(), 2);
 }
 
 void CueTimelineTest::lateAlarmPlaysAtOnceInFull()
@@ -225,43 +232,69 @@ void CueTimelineTest::lateAlarmPlaysAtOnceInFull()
     QCOMPARE(stream.timeline.playedLate(), 1);
 }
 
-void CueTimelineTest::staleCuesAreDropped()
+// Due long ago (the sound was away, the audio thread held up): still heard,
+// one after the other, and said how late.
+void CueTimelineTest::cuesDueLongAgoStillPlay()
 {
     SimStream stream(0);
     stream.runTo(5000);
-    // Due long ago (the sound was away): not worth hearing now.
-    stream.add(alarmCue(5000 - CueTimeline::MaxLateMs - 100));
-    stream.add(alarmCue(5000 - 500));
-    stream.runTo(7000);
-    QCOMPARE(stream.timeline.dropped(), 1);
-    QCOMPARE(stream.timeline.playedLate(), 1);
-    // Waiting without a stream, the same.
-    CueTimeline idle(Rate, Lead);
-    idle.add(alarmCue(0));
-    idle.add(tick(0, 1000));
-    idle.dropStale(500);
-    QCOMPARE(idle.waiting(), size_t(2));
-    idle.dropStale(1000); // the tick's second has gone
-    QCOMPARE(idle.waiting(), size_t(1));
-    idle.dropStale(CueTimeline::MaxLateMs + 1);
-    QCOMPARE(idle.waiting(), size_t(0));
-    QCOMPARE(idle.dropped(), 2);
+    stream.add(alarmCue(5000 - 4000));
+    stream.add(tick(5000 - 500));
+    stream.runTo(8000);
+    const auto onsets = stream.onsets();
+    QVERIFY(!onsets.empty());
+    QCOMPARE(stream.timeline.playedLate(), 2);
+    // The tick waits for the whole alarm: its last tone, tail and the gap.
+    const double alarmAt = stream.heardAtMs(onsets.front());
+    const double tickAt = stream.heardOnsets().back();
+    QVERIFY2(std::fabs(tickAt - alarmAt - (1120 + 200 + 50 + CueTimeline::LateGapMs)) <= 1,
+             qPrintable(describe(stream.heardOnsets())));
+    QVERIFY2(std::fabs(stream.timeline.lastLateMs() - (tickAt - (4500 + Lead))) <= 1,
+             qPrintable(QString::number(stream.timeline.lastLateMs())));
 }
 
-// The audio thread does not pull for 2.5 s while the face shows three seconds:
-// afterwards only the tick of the second still shown plays.
-void CueTimelineTest::heldUpAudioThreadSoundsOnlyTheNewestTick()
+// The audio thread does not pull for 2.5 s past three ticks' times: afterwards
+// all three are heard, one after the other.
+void CueTimelineTest::heldUpAudioThreadSoundsEveryTickInTurn()
 {
     SimStream stream(0);
     stream.runTo(1000);
-    stream.add(tick(1100, 2100));
-    stream.add(tick(2100, 3100));
-    stream.add(tick(3100, 4100));
+    stream.add(tick(1100));
+    stream.add(tick(2100));
+    stream.add(tick(3100));
     stream.runTo(5000, 1000, 3500);
     const auto heard = stream.heardOnsets();
-    QVERIFY2(heard.size() == 1, qPrintable(describe(heard)));
+    QVERIFY2(heard.size() == 3, qPrintable(describe(heard)));
     QVERIFY2(heard[0] >= 3500 && heard[0] < 3600, qPrintable(describe(heard)));
-    QCOMPARE(stream.timeline.dropped(), 2);
+    for (size_t i = 1; i < 3; ++i)
+        QVERIFY2(std::fabs(heard[i] - heard[i - 1] - LateTickSpacing) <= 1000.0 / Rate,
+                 qPrintable(describe(heard)));
+}
+
+// Cues handed over a second ahead: one taken back before its first frame is
+// not heard, one taken back after it has begun plays to its end.
+void CueTimelineTest::aCueIsTakenBackUntilItsFirstFrame()
+{
+    SimStream stream(0);
+    stream.runTo(100);
+    TimedCue first = tick(1000);
+    first.id = 1;
+    TimedCue second = tick(2000);
+    second.id = 2;
+    stream.add(first);
+    stream.add(second);
+    TimedCue back;
+    back.withdraw = true;
+    back.id = 1;
+    stream.runTo(1000 + Lead - 60); // its frame is written 40 ms ahead
+    stream.add(back);
+    stream.runTo(2000 + Lead + 20);
+    back.id = 2;
+    stream.add(back);
+    stream.runTo(3000);
+    const auto heard = stream.heardOnsets();
+    QVERIFY2(heard.size() == 1, qPrintable(describe(heard)));
+    QVERIFY2(std::fabs(heard[0] - (2000 + Lead)) <= 1000.0 / Rate, qPrintable(describe(heard)));
 }
 
 // Readings jitter by the pull's wake-up; the device's pace is steady. Cues a

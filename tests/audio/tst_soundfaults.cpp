@@ -74,14 +74,15 @@ Fault fault(const QString &name)
     return {};
 }
 
-// The UI thread at work while the sound is away: a cue every 200 ms, as a
-// count's last seconds ask, for `ms`.
+// The UI thread at work while the sound is away, as in a count's last
+// seconds: the player called every 200 ms, a tick asked for every second,
+// for `ms`.
 void keepAsking(ToneCuePlayer &cues, const Clock &clock, int ms)
 {
     for (int waited = 0; waited < ms; waited += 200) {
         cues.ensureAudio();
-        // Each lapses at the next, as a tick whose second has gone.
-        cues.tickBeep(2, CueTime{clock.nowMs(), clock.nowMs() + 200});
+        if (waited % 1000 == 0)
+            cues.tickBeep(2, CueTime{clock.nowMs()});
         QTest::qWait(200);
     }
 }
@@ -147,7 +148,7 @@ void SoundFaultsTest::outageAndRecovery()
     } else {
         // A cue foreseen a while ahead keeps the stream playing.
         if (!resting)
-            cues->expectCue(clock.nowMs() + 2000);
+            cues->announce(clock.nowMs() + 2000);
         cues->ensureAudio();
         QTRY_VERIFY_WITH_TIMEOUT(lines.back() == 0 && lines.lost() == 0, 1000);
         QTest::qWait(500);
@@ -177,7 +178,12 @@ void SoundFaultsTest::outageAndRecovery()
     QTest::qWait(3000);
     const double blocked = loop.worstBlockedMs();
     const auto heard = onsets(recorder.stop());
-    QVERIFY2(heard.size() == 6 && heard.front().freq == 880.0, qPrintable(describe(heard)));
+    // The ticks asked for while the sound was away are not dropped: heard
+    // late, one after the other, before the alarm, whose six tones come last.
+    const QString said = describe(heard);
+    QVERIFY2(heard.size() >= 6 && heard[heard.size() - 6].freq == 880.0, qPrintable(said));
+    for (size_t i = 0; i + 6 < heard.size(); ++i)
+        QVERIFY2(heard[i].freq == 1047.0 && heard[i + 1].ms - heard[i].ms > 260, qPrintable(said));
     QCOMPARE(lines.lost(), 1);
     QCOMPARE(lines.back(), 1);
     qInfo("%s: sound back %lld ms after the server; the UI thread waited %.1f ms at worst",

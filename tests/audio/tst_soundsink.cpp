@@ -39,6 +39,7 @@ private slots:
     void lastSecondsAndAlarmReachTheDevice();
     void openAndCloseWhilePlaying();
     void unannouncedCuesWakeARestingStream();
+    void aNewDefaultOutputIsFollowed();
 };
 
 void SoundSinkTest::init()
@@ -162,6 +163,57 @@ void SoundSinkTest::unannouncedCuesWakeARestingStream()
     for (size_t i = 1; i < heard.size(); ++i)
         QVERIFY2(std::fabs(heard[i].ms - heard[i - 1].ms - 4000) <= 10, qPrintable(said));
     QCOMPARE(output->shared().wakes.load(), 3);
+    QCOMPARE(lines.lost(), 0);
+}
+
+// Another output becomes the default while a count's last seconds tick (as
+// when headphones are plugged in): the cues after it come out of the new
+// one, on their times, and nothing is reported lost.
+void SoundSinkTest::aNewDefaultOutputIsFollowed()
+{
+    const QString module =
+        pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+               QStringLiteral("sink_name=quelvaro_other"), QStringLiteral("rate=48000")})
+            .trimmed();
+    QVERIFY2(!module.isEmpty(), "no second sink");
+    SoundLines lines;
+    // Only the new output is recorded: a recorder of the old one's monitor
+    // follows the default too.
+    Recorder second(QStringLiteral("quelvaro_other.monitor"));
+    QVERIFY(second.started() && second.waitLive());
+
+    Preferences prefs;
+    prefs.setTotalSec(4);
+    prefs.setBeepLast(3);
+    prefs.setOtRemind(false);
+    SystemClock clock;
+    audio::StreamOutput *output = nullptr;
+    ToneCuePlayer cues(clock, [&output](QString *error) {
+        auto o = audio::StreamOutput::open(error);
+        output = static_cast<audio::StreamOutput *>(o.get());
+        return o;
+    });
+    // Opened ahead, as the program does once its window shows.
+    cues.ensureAudio();
+    QTRY_VERIFY_WITH_TIMEOUT(output->shared().resting.load(), 5000);
+    Countdown cd(prefs, clock, cues);
+    cd.resetRemainingToTotal();
+    cd.start();
+    // Between 00:03 (0.6 s) and 00:02 (1.6 s).
+    QTest::qWait(1000);
+    pactl({QStringLiteral("set-default-sink"), QStringLiteral("quelvaro_other")});
+    QTest::qWait(4000 - 1000 + 1700);
+    const auto after = onsets(second.stop());
+    pactl({QStringLiteral("unload-module"), module});
+
+    // 00:03 went to the old output; everything after it to the new one.
+    const QString said = describe(after);
+    const std::vector<double> expected = {1047, 1047, 880, 660, 880, 660, 880, 660};
+    QVERIFY2(after.size() == expected.size(), qPrintable(said));
+    for (size_t i = 0; i < expected.size(); ++i)
+        QVERIFY2(after[i].freq == expected[i], qPrintable(said));
+    QVERIFY2(std::fabs(after[1].ms - after[0].ms - 1000) <= 10, qPrintable(said));
+    QVERIFY2(std::fabs(after[2].ms - after[1].ms - 1400) <= 10, qPrintable(said));
     QCOMPARE(lines.lost(), 0);
 }
 

@@ -39,9 +39,9 @@ public:
         cues.push_back({QStringLiteral("remind"), beeps, m_clock.nowMs(), at, m_order++});
     }
 
-    void expectCue(double dueMs) override
+    void expectCue(const timer::ForeseenCue &next) override
     {
-        expected.push_back({m_clock.nowMs(), dueMs, m_order++});
+        expected.push_back({m_clock.nowMs(), next.dueMs, m_order++, next});
     }
     // The forecast in force just before the given cue was asked for.
     double foreseenBefore(const Cue &cue) const
@@ -67,6 +67,7 @@ public:
         double atMs = 0;
         double dueMs = 0;
         int order = 0;
+        timer::ForeseenCue cue;
     };
 
     std::vector<Cue> cues;

@@ -598,14 +598,9 @@ void CountdownTest::cuesAreDueWhenTheFaceShowsThem()
     for (size_t i = 0; i < c.size(); ++i)
         if (i != 2)
             QCOMPARE(c[i].due.dueMs, c[i].atMs);
-    // Lapses: when the next second shows; after the stall the ticker runs
-    // from 2.75 s, so 00:06 shows at 3.55 s.
-    QCOMPARE(c[0].due.lateUntilMs - t0, 1600.0);
-    QCOMPARE(c[2].due.lateUntilMs - t0, 3550.0);
+    // After the stall the ticker runs from 2.75 s, so 00:06 shows at 3.55 s.
     QCOMPARE(c[3].due.dueMs - t0, 3550.0);
-    QCOMPARE(c[3].due.lateUntilMs - t0, 4550.0);
     QCOMPARE(c[9].due.dueMs - t0, 10150.0); // the firing at or after the end instant
-    QVERIFY(std::isinf(c[9].due.lateUntilMs));
     QCOMPARE(c[10].due.dueMs - t0, 12150.0);
 }
 

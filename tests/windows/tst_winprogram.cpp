@@ -150,8 +150,6 @@ private:
     static bool settles(ProgramWindow &program);
     void keep(const QImage &shot, const QString &name) const;
     std::vector<Heard> hear(const QByteArray &settings, int ms);
-    QString hearOnSchedule(const QByteArray &settings, int ms,
-                           const std::function<QString(const std::vector<Heard> &)> &check);
 
     std::optional<WineRig> m_wine;
     BackdropWindow m_backdrop;
@@ -501,22 +499,6 @@ std::vector<Heard> WinProgramTest::hear(const QByteArray &settings, int ms)
     return onsets(recorder.stop());
 }
 
-// What `check` finds wrong in what was heard, twice over. Under Wine the
-// program draws the overtime pulse and the warning fade itself, which keeps
-// its UI thread a third busy; a machine busy beside it can hold a firing of
-// the countdown back past the sound's lead, and that cue is late. One run
-// in two failing is the machine; both failing is the program.
-QString
-WinProgramTest::hearOnSchedule(const QByteArray &settings, int ms,
-                               const std::function<QString(const std::vector<Heard> &)> &check)
-{
-    QString wrong = check(hear(settings, ms));
-    if (wrong.isEmpty())
-        return wrong;
-    qWarning().noquote() << "heard off schedule once, trying again:" << wrong;
-    return check(hear(settings, ms));
-}
-
 // Through WASAPI and Wine's sound driver into the null sink: a 5 s count
 // ticks its last seconds a second apart and sounds the alarm on schedule.
 void WinProgramTest::lastSecondsAndAlarmHeard()
@@ -525,9 +507,7 @@ void WinProgramTest::lastSecondsAndAlarmHeard()
         QSKIP("no sound server (run under scripts/with-desktop)");
     // Wine's driver moves the stream in its own periods: the ticks are
     // placed to within 15 ms of each other.
-    const QString wrong = hearOnSchedule("totalSec=5\n", 5000 + 1800, [](const auto &heard) {
-        return lastSecondsMismatch(heard, 15);
-    });
+    const QString wrong = lastSecondsMismatch(hear("totalSec=5\n", 5000 + 1800), 15);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
@@ -536,18 +516,16 @@ void WinProgramTest::remindersHeard()
 {
     if (!SoundServer::available())
         QSKIP("no sound server (run under scripts/with-desktop)");
-    const QString wrong = hearOnSchedule(
-        "totalSec=2\nbeepLast=0\notRemindEvery=5\notRemindBeeps=1\n", 2000 + 10800,
-        [](const std::vector<Heard> &heard) {
-            const std::vector<double> expected = {880, 660, 880, 660, 880, 660, 620, 620};
-            bool right = heard.size() == expected.size();
-            for (size_t i = 0; right && i < expected.size(); ++i)
-                right = heard[i].freq == expected[i];
-            right = right && std::fabs(heard[6].ms - heard[0].ms - 5000) <= 15 &&
-                    std::fabs(heard[7].ms - heard[6].ms - 5000) <= 15;
-            return right ? QString() : describe(heard);
-        });
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    const auto heard =
+        hear("totalSec=2\nbeepLast=0\notRemindEvery=5\notRemindBeeps=1\n", 2000 + 10800);
+    const QString said = describe(heard);
+    const std::vector<double> expected = {880, 660, 880, 660, 880, 660, 620, 620};
+    QVERIFY2(heard.size() == expected.size(), qPrintable(said));
+    for (size_t i = 0; i < expected.size(); ++i)
+        QVERIFY2(heard[i].freq == expected[i], qPrintable(said));
+    QVERIFY2(std::fabs(heard[6].ms - heard[0].ms - 5000) <= 15 &&
+                 std::fabs(heard[7].ms - heard[6].ms - 5000) <= 15,
+             qPrintable(said));
 }
 
 // The sound server killed under a counting program and started again: one

@@ -1,3 +1,4 @@
+// The steady clock on POSIX systems: CLOCK_BOOTTIME where there is one.
 #include "timer/SteadyTime.h"
 
 #include <time.h>

@@ -1,3 +1,4 @@
+// The steady clock on Windows: the interrupt time, and the performance counter.
 #include "timer/SteadyTime.h"
 
 #include <windows.h>
