@@ -89,7 +89,7 @@ void HostWindowOps::setMaximized(bool on)
 
 void HostWindowOps::minimizeWindow()
 {
-    m_window.showMinimized();
+    m_platform.minimize();
 }
 
 void HostWindowOps::closeWindow()

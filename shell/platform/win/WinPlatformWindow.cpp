@@ -65,6 +65,8 @@ public:
                 QStringLiteral("setTopmost: SetWindowPos failed (error %1)").arg(GetLastError()));
     }
 
+    void minimize() override { m_window.showMinimized(); }
+
     void activate() override
     {
         // A hidden or minimized window is left to Qt's own activation.
