@@ -93,9 +93,12 @@ private slots:
     void withStickyOffTheOtherStaysOnTop();
     void renewalLeavesAMinimizedWindowMinimized();
     void aboveAFocusedFullScreenWindow();
+    void shrunkScreenKeepsTheWindow();
 
 private:
     bool xdo(const QStringList &args);
+    // Sets the X screen's size, as a projector's lower resolution does.
+    static bool screenSize(QSize size);
     bool load();
     bool waitSettled();
     // A window of another kind made topmost after ours, as a slide show does.
@@ -121,6 +124,7 @@ void WindowPlaceTest::initTestCase()
 
 void WindowPlaceTest::cleanup()
 {
+    screenSize(QSize(1920, 1080));
     xdo({"mouseup", "1"});
     m_rig.reset();
     m_store.reset();
@@ -132,6 +136,21 @@ bool WindowPlaceTest::xdo(const QStringList &args)
     const bool ok = QProcess::execute(QStringLiteral("xdotool"), args) == 0;
     QTest::qWait(60);
     return ok;
+}
+
+bool WindowPlaceTest::screenSize(QSize size)
+{
+    const QString mode = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    const auto xrandr = [](const QStringList &args) {
+        return QProcess::execute(QStringLiteral("xrandr"), args) == 0;
+    };
+    // Xvfb has one output, "screen", that knows only the size it started with.
+    if (!test::runTool(QStringLiteral("xrandr"), {}).contains("   " + mode + " ")) {
+        const QString w = QString::number(size.width()), h = QString::number(size.height());
+        xrandr({"--newmode", mode, "0", w, w, w, w, h, h, h, h});
+        xrandr({"--addmode", "screen", mode});
+    }
+    return xrandr({"--output", "screen", "--mode", mode, "--fb", mode});
 }
 
 bool WindowPlaceTest::load()
@@ -398,6 +417,24 @@ void WindowPlaceTest::aboveAFocusedFullScreenWindow()
     slides.resize(400, 300);
     QVERIFY(waitForRenewal());
     QTRY_VERIFY(test::stackedAbove(*own, slides));
+}
+
+void WindowPlaceTest::shrunkScreenKeepsTheWindow()
+{
+    QVERIFY2(load(), qPrintable(m_rig.error()));
+    QQuickWindow *own = m_rig.window();
+    QTRY_COMPARE(serverPosition(*own), QPoint(1500, 56));
+    // Shrunk with the sheet open: the enlarged window comes onto the screen,
+    // and closing the sheet puts it where it was, as far as the screen lets it.
+    m_rig.overlay()->openSettings();
+    QVERIFY(waitSettled());
+    QTRY_COMPARE(own->size(), QSize(400, 510));
+    QVERIFY(screenSize(QSize(1280, 720)));
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1280, 720));
+    QTRY_COMPARE(serverPosition(*own), QPoint(880, 56));
+    m_rig.overlay()->closeSettings();
+    QVERIFY(waitSettled());
+    QTRY_COMPARE(test::serverGeometry(*own), QRect(900, 56, 380, 220));
 }
 
 QTEST_MAIN(WindowPlaceTest)
