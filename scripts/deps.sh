@@ -12,7 +12,7 @@ QUELVARO_BUILD_PACKAGES=(
 )
 
 QUELVARO_TEST_PACKAGES=(
-    xvfb xauth openbox xdotool wmctrl x11-utils
+    xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-utils
     # a compositing manager: the pulse in its own window, composed
     xcompmgr
     pulseaudio pulseaudio-utils

@@ -1,5 +1,6 @@
 #include "shell/HostWindowOps.h"
 
+#include "shell/ScreenFit.h"
 #include "shell/SystemDrag.h"
 #include "shell/platform/PlatformWindow.h"
 
@@ -89,7 +90,7 @@ void HostWindowOps::setMaximized(bool on)
 
 void HostWindowOps::minimizeWindow()
 {
-    m_window.showMinimized();
+    m_platform.minimize();
 }
 
 void HostWindowOps::closeWindow()
@@ -116,7 +117,8 @@ void HostWindowOps::focusWindow()
 void HostWindowOps::setLogicalSize(double width, double height)
 {
     const double scale = m_platform.scaleFactor();
-    m_platform.setOuterSize(QSize(physical(width, scale), physical(height, scale)));
+    m_askedSize = QSize(physical(width, scale), physical(height, scale));
+    m_platform.setOuterSize(*m_askedSize);
 }
 
 void HostWindowOps::setLogicalMinSize(double width, double height)
@@ -131,7 +133,13 @@ void HostWindowOps::setLogicalMinSize(double width, double height)
 void HostWindowOps::setLogicalPosition(double x, double y)
 {
     const double scale = m_platform.scaleFactor();
-    m_platform.setOuterPosition(QPoint(physical(x, scale), physical(y, scale)));
+    const QPoint to(physical(x, scale), physical(y, scale));
+    // Never to a place mostly off every screen, such as bounds saved before
+    // a screen went away. The size asked just before may not be the
+    // window's yet.
+    const QSize size = m_askedSize.value_or(m_platform.outerSize());
+    m_askedSize.reset();
+    m_platform.setOuterPosition(keptOnScreen(QRect(to, size), physicalScreens()).value_or(to));
 }
 
 QPoint HostWindowOps::getOuterPosition()

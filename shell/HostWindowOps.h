@@ -40,6 +40,7 @@ private:
     QWindow &m_window;
     PlatformWindow &m_platform;
     QFuture<void> m_settled = QtFuture::makeReadyFuture();
+    std::optional<QSize> m_askedSize;
 };
 
 } // namespace quelvaro::shell

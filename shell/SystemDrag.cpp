@@ -136,13 +136,19 @@ bool mayStart(QWindow &window)
     return pointer::primaryHeld(window);
 }
 
+// A window the manager does not manage is moved by nobody else.
+bool managed(const QWindow &window)
+{
+    return !window.flags().testFlag(Qt::BypassWindowManagerHint);
+}
+
 } // namespace
 
 void startMove(QWindow &window)
 {
     if (!mayStart(window))
         return;
-    if (window.startSystemMove())
+    if (managed(window) && window.startSystemMove())
         new LostReleaseWatch(window);
     else
         new PointerFollower(window, {});
@@ -152,7 +158,7 @@ void startResize(QWindow &window, Qt::Edges edges)
 {
     if (!mayStart(window))
         return;
-    if (window.startSystemResize(edges))
+    if (managed(window) && window.startSystemResize(edges))
         new LostReleaseWatch(window);
     else
         new PointerFollower(window, edges);

@@ -3,6 +3,7 @@
 #include "shell/AppIdentity.h"
 #include "shell/DragRegions.h"
 #include "shell/HostWindowOps.h"
+#include "shell/ScreenKeeper.h"
 #include "shell/WindowOps.h"
 #include "shell/platform/PlatformWindow.h"
 
@@ -45,6 +46,7 @@ WindowHost::WindowHost(QWindow &window, QObject *parent)
     new DragRegionHandler(window, *this, this);
     // Filters installed later see events first: the band goes over the drag regions.
     m_platform->installResizeBand();
+    new ScreenKeeper(window, *m_platform, this);
     offerOperations();
 }
 

@@ -21,6 +21,8 @@ public:
     // On: topmost and above every other topmost window, on every call.
     // Off: out of the topmost band. Neither moves, resizes nor activates.
     virtual void setTopmost(bool on) = 0;
+    // To the taskbar, also while the window stands above a full-screen one.
+    virtual void minimize() = 0;
     // Foreground with keyboard focus, also while another application is in front.
     virtual void activate() = 0;
     virtual QPoint outerPosition() const = 0;

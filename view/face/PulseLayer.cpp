@@ -180,9 +180,11 @@ bool PulseLayer::pointerOverView() const
 void PulseLayer::refresh()
 {
     // Not with a minimized view, whatever the window manager does with its
-    // owned windows.
+    // owned windows; nor with a view the window manager does not manage (it
+    // stands above a full-screen window, where no managed window reaches).
     const bool wanted = m_running && m_composited && m_view && m_view->isVisible() &&
-                        !m_view->windowStates().testFlag(Qt::WindowMinimized) && m_source;
+                        !m_view->windowStates().testFlag(Qt::WindowMinimized) &&
+                        !m_view->flags().testFlag(Qt::BypassWindowManagerHint) && m_source;
     const bool cover = wanted && m_clear && !m_overlapped && !pointerOverView();
     if (cover) {
         if (!m_layer) {

@@ -41,6 +41,12 @@ void WindowActions::closeWindow()
     winCall(m_host, this, [](shell::WindowHost &h) { return h.closeWindow(); });
 }
 
+void WindowActions::openSettingsView()
+{
+    winCall(m_host, this, [](shell::WindowHost &h) { return h.focusWindow(); });
+    m_settingsView.open();
+}
+
 void WindowActions::placeAndShow()
 {
     if (!m_host)

@@ -35,8 +35,9 @@ public:
     // one before, also when that one failed.
     void placeAndShow();
 
-    // The settings sheet's window: enlarged while it is open.
-    void openSettingsView() { m_settingsView.open(); }
+    // The settings sheet's window: enlarged while it is open, and with the
+    // keyboard, which a click during a full-screen show does not give it.
+    void openSettingsView();
     void closeSettingsView() { m_settingsView.close(); }
 
     SettingsViewSize &settingsView() { return m_settingsView; }

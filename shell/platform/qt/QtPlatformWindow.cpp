@@ -1,5 +1,7 @@
 #include "shell/platform/qt/QtPlatformWindow.h"
 
+#include "shell/platform/PointerButtons.h"
+#include "shell/platform/qt/ManagerBypass.h"
 #include "shell/platform/qt/ResizeBand.h"
 #include "shell/platform/qt/X11Stacking.h"
 
@@ -13,6 +15,16 @@ namespace quelvaro::shell {
 
 QtPlatformWindow::QtPlatformWindow(QWindow &window) : m_window(window)
 {
+    // A manager that never lets go is given up on after a second.
+    constexpr int PollMs = 20;
+    constexpr qint64 GiveUpMs = 1000;
+    m_release.setInterval(PollMs);
+    QObject::connect(&m_release, &QTimer::timeout, &m_geometryWatch, [this] {
+        if (!x11::atRoot(m_window) && !m_releaseSince.hasExpired(GiveUpMs))
+            return;
+        m_release.stop();
+        showQuietly();
+    });
     // Once the server has reported what was asked, the window's own
     // geometry is current again, also for a move the user makes next.
     const auto answered = [this] {
@@ -31,12 +43,67 @@ void QtPlatformWindow::setTopmost(bool on)
     // does nothing, so it cannot renew anything.
     if (m_window.flags().testFlag(Qt::WindowStaysOnTopHint) != on)
         m_window.setFlag(Qt::WindowStaysOnTopHint, on);
+    BypassFacts facts;
+    facts.topmost = on;
+    facts.shown = m_window.isVisible() && !m_window.windowStates().testFlag(Qt::WindowMinimized);
+    facts.focused = m_window.isActive();
+    if (on && facts.shown) {
+        facts.held = pointer::primaryHeld(m_window);
+        facts.active = x11::activeWindow(m_window);
+    }
+    setBypassing(bypassManager(bypassing(), facts));
+    // Nothing stacks a window the manager does not manage but the program.
+    if (bypassing()) {
+        m_window.raise();
+        return;
+    }
     // A window manager ignores a plain raise of a window that is not active,
     // so on X11 the state and the restack are asked of it directly.
     if (x11::requestAbove(m_window, on))
         return;
     if (on && m_window.isVisible())
         m_window.raise();
+}
+
+bool QtPlatformWindow::bypassing() const
+{
+    return m_window.flags().testFlag(Qt::BypassWindowManagerHint);
+}
+
+void QtPlatformWindow::setBypassing(bool on)
+{
+    if (bypassing() == on)
+        return;
+    m_release.stop();
+    m_window.setFlag(Qt::BypassWindowManagerHint, on);
+    if (!m_window.isVisible())
+        return;
+    // The server reads the flag when the window is mapped, so it is mapped
+    // again. Leaving the manager, it must first have let go of the window:
+    // mapped while still in the manager's frame, it would stay hidden there.
+    m_window.setVisible(false);
+    if (!on) {
+        showQuietly();
+        return;
+    }
+    m_releaseSince.start();
+    m_release.start();
+}
+
+void QtPlatformWindow::showQuietly()
+{
+    m_window.setProperty("_q_showWithoutActivating", true);
+    m_window.setVisible(true);
+    m_window.setProperty("_q_showWithoutActivating", QVariant());
+    if (bypassing())
+        m_window.raise();
+}
+
+void QtPlatformWindow::minimize()
+{
+    // Only the window manager can minimize, so the window goes back to it first.
+    setBypassing(false);
+    m_window.showMinimized();
 }
 
 void QtPlatformWindow::activate()

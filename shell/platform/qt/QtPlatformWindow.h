@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 
 namespace quelvaro::shell {
 
@@ -15,6 +16,7 @@ public:
     explicit QtPlatformWindow(QWindow &window);
 
     void setTopmost(bool on) override;
+    void minimize() override;
     void activate() override;
     QPoint outerPosition() const override;
     QSize outerSize() const override;
@@ -33,11 +35,17 @@ private:
     // older values in between. So each request starts from the geometry asked
     // last, until the server has reported it or a moment has passed.
     QRect startingGeometry() const;
+    bool bypassing() const;
+    void setBypassing(bool on);
+    void showQuietly();
     void askGeometry(const QRect &geometry);
 
     QRect m_asked;
     QElapsedTimer m_askedAt;
     QObject m_geometryWatch;
+    // Polls for the window manager letting go of the withdrawn window.
+    QTimer m_release;
+    QElapsedTimer m_releaseSince;
 };
 
 } // namespace quelvaro::shell

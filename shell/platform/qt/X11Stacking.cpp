@@ -5,8 +5,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace quelvaro::shell::x11 {
 
@@ -23,6 +25,8 @@ struct Atoms
     xcb_atom_t netWmState = XCB_ATOM_NONE;
     xcb_atom_t netWmStateAbove = XCB_ATOM_NONE;
     xcb_atom_t netRestackWindow = XCB_ATOM_NONE;
+    xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
+    xcb_atom_t netWmStateFullscreen = XCB_ATOM_NONE;
 };
 
 xcb_atom_t intern(xcb_connection_t *connection, const char *name)
@@ -43,9 +47,12 @@ const Atoms *atomsFor(xcb_connection_t *connection)
         atoms.netWmState = intern(connection, "_NET_WM_STATE");
         atoms.netWmStateAbove = intern(connection, "_NET_WM_STATE_ABOVE");
         atoms.netRestackWindow = intern(connection, "_NET_RESTACK_WINDOW");
+        atoms.netActiveWindow = intern(connection, "_NET_ACTIVE_WINDOW");
+        atoms.netWmStateFullscreen = intern(connection, "_NET_WM_STATE_FULLSCREEN");
         atoms.connection = connection;
     }
-    if (!atoms.netWmState || !atoms.netWmStateAbove || !atoms.netRestackWindow)
+    if (!atoms.netWmState || !atoms.netWmStateAbove || !atoms.netRestackWindow ||
+        !atoms.netActiveWindow || !atoms.netWmStateFullscreen)
         return nullptr;
     return &atoms;
 }
@@ -65,7 +72,67 @@ void sendToRoot(xcb_connection_t *connection, xcb_window_t root, xcb_window_t wi
                    reinterpret_cast<const char *>(&event));
 }
 
+xcb_connection_t *connectionOf(const QWindow &window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || !window.handle())
+        return nullptr;
+    return x11->connection();
+}
+
+// The atoms of a property of atoms or windows; empty when it is not there.
+std::vector<uint32_t> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
+                                 xcb_atom_t type)
+{
+    constexpr uint32_t MaxItems = 64;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, name, type, 0, MaxItems), nullptr);
+    std::vector<uint32_t> items;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        items.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return items;
+}
+
 } // namespace
+
+ActiveWindow activeWindow(const QWindow &own)
+{
+    xcb_connection_t *connection = connectionOf(own);
+    const Atoms *atoms = connection ? atomsFor(connection) : nullptr;
+    if (!atoms)
+        return ActiveWindow::Unknown;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return ActiveWindow::Unknown;
+    const std::vector<uint32_t> active =
+        property32(connection, screen->root, atoms->netActiveWindow, XCB_ATOM_WINDOW);
+    if (active.empty())
+        return ActiveWindow::Unknown;
+    if (active.front() == XCB_WINDOW_NONE)
+        return ActiveWindow::None;
+    if (active.front() == xcb_window_t(own.winId()))
+        return ActiveWindow::Own;
+    const std::vector<uint32_t> state =
+        property32(connection, active.front(), atoms->netWmState, XCB_ATOM_ATOM);
+    const bool full =
+        std::find(state.begin(), state.end(), atoms->netWmStateFullscreen) != state.end();
+    return full ? ActiveWindow::FullScreen : ActiveWindow::Ordinary;
+}
+
+bool atRoot(const QWindow &window)
+{
+    xcb_connection_t *connection = connectionOf(window);
+    if (!connection)
+        return true;
+    xcb_query_tree_reply_t *reply = xcb_query_tree_reply(
+        connection, xcb_query_tree(connection, xcb_window_t(window.winId())), nullptr);
+    const bool top = !reply || reply->parent == reply->root;
+    std::free(reply);
+    return top;
+}
 
 bool requestAbove(const QWindow &window, bool on)
 {

@@ -8,6 +8,16 @@ bool requestAbove(const QWindow &, bool)
     return false;
 }
 
+ActiveWindow activeWindow(const QWindow &)
+{
+    return ActiveWindow::Unknown;
+}
+
+bool atRoot(const QWindow &)
+{
+    return true;
+}
+
 bool compositorRunning()
 {
     return false;

@@ -1,5 +1,6 @@
 #include "shell/platform/win/NativeWindow.h"
 
+#include <shellapi.h>
 #include <shellscalingapi.h>
 
 namespace quelvaro::shell::win32 {
@@ -117,6 +118,31 @@ LRESULT bandHitTest(HWND window, LPARAM lParam)
         return HTNOWHERE;
     const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     return bandHitTest(r, p, sizingFrame(window), IsZoomed(window) != FALSE);
+}
+
+bool pressKeepsFocusAway(int notificationState)
+{
+    switch (notificationState) {
+    case QUNS_BUSY:
+    case QUNS_RUNNING_D3D_FULL_SCREEN:
+    case QUNS_PRESENTATION_MODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int userNotificationState()
+{
+    QUERY_USER_NOTIFICATION_STATE state = QUNS_ACCEPTS_NOTIFICATIONS;
+    if (FAILED(SHQueryUserNotificationState(&state)))
+        return QUNS_ACCEPTS_NOTIFICATIONS;
+    return state;
+}
+
+LRESULT mouseActivation(int notificationState)
+{
+    return pressKeepsFocusAway(notificationState) ? MA_NOACTIVATE : 0;
 }
 
 bool composesOpacityOnlyUpdates()

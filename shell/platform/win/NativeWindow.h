@@ -61,6 +61,17 @@ Foreground bringToForeground(HWND window);
 // compositor does; Wine drops such updates, so the window keeps its old look.
 bool composesOpacityOnlyUpdates();
 
+// Whether a press on the window leaves the keyboard focus where it is: while
+// the shell reports (SHQueryUserNotificationState) a presentation, a
+// full-screen program or a busy user, so that a slide show keeps the
+// presenter's clicker. The press itself still acts.
+bool pressKeepsFocusAway(int notificationState);
+// The shell's state of that moment; QUNS_ACCEPTS_NOTIFICATIONS where it cannot tell.
+int userNotificationState();
+// The answer to WM_MOUSEACTIVATE in that state: MA_NOACTIVATE, or 0 where
+// the system's own answer stands.
+LRESULT mouseActivation(int notificationState);
+
 // The sizing band's thickness at the window's DPI, in physical pixels.
 struct Frame
 {

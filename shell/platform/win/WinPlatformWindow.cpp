@@ -41,12 +41,41 @@ private:
     QWindow &m_window;
 };
 
+// Answers WM_MOUSEACTIVATE: during a presentation a press acts without
+// taking the foreground from the show.
+class PresentationPresses final : public QAbstractNativeEventFilter
+{
+public:
+    explicit PresentationPresses(QWindow &window) : m_window(window) {}
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override
+    {
+        if (type != "windows_generic_MSG")
+            return false;
+        const MSG *msg = static_cast<const MSG *>(message);
+        if (msg->message != WM_MOUSEACTIVATE || msg->hwnd != handleOf(m_window))
+            return false;
+        const LRESULT answer = win32::mouseActivation(win32::userNotificationState());
+        if (answer == 0)
+            return false;
+        *result = answer;
+        return true;
+    }
+
+private:
+    QWindow &m_window;
+};
+
 class WinPlatformWindow final : public PlatformWindow
 {
 public:
-    explicit WinPlatformWindow(QWindow &window) : m_window(window) {}
+    explicit WinPlatformWindow(QWindow &window) : m_window(window), m_presses(window)
+    {
+        qGuiApp->installNativeEventFilter(&m_presses);
+    }
     ~WinPlatformWindow() override
     {
+        qGuiApp->removeNativeEventFilter(&m_presses);
         if (m_band)
             qGuiApp->removeNativeEventFilter(m_band.get());
     }
@@ -64,6 +93,8 @@ public:
             throw WindowOpError(
                 QStringLiteral("setTopmost: SetWindowPos failed (error %1)").arg(GetLastError()));
     }
+
+    void minimize() override { m_window.showMinimized(); }
 
     void activate() override
     {
@@ -119,6 +150,7 @@ public:
 
 private:
     QWindow &m_window;
+    PresentationPresses m_presses;
     std::unique_ptr<BandHitTest> m_band;
 };
 

@@ -11,8 +11,11 @@
 #include "view/window/WindowActions.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QRasterWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,6 +53,29 @@ protected:
     }
 };
 
+// A full-screen window of one colour, as a slide show is.
+class Slides : public QRasterWindow
+{
+public:
+    static constexpr QRgb Colour = 0x0000ff;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(Colour));
+    }
+};
+
+// The colour the X server shows at a point of the screen.
+QRgb shownAt(QPoint at)
+{
+    return QGuiApplication::primaryScreen()
+               ->grabWindow(0, at.x(), at.y(), 1, 1)
+               .toImage()
+               .pixel(0, 0) &
+           0xffffff;
+}
+
 } // namespace
 
 class WindowPlaceTest : public QObject
@@ -66,9 +92,13 @@ private slots:
     void renewalPutsItBackOnTop();
     void withStickyOffTheOtherStaysOnTop();
     void renewalLeavesAMinimizedWindowMinimized();
+    void aboveAFocusedFullScreenWindow();
+    void shrunkScreenKeepsTheWindow();
 
 private:
     bool xdo(const QStringList &args);
+    // Sets the X screen's size, as a projector's lower resolution does.
+    static bool screenSize(QSize size);
     bool load();
     bool waitSettled();
     // A window of another kind made topmost after ours, as a slide show does.
@@ -94,6 +124,7 @@ void WindowPlaceTest::initTestCase()
 
 void WindowPlaceTest::cleanup()
 {
+    screenSize(QSize(1920, 1080));
     xdo({"mouseup", "1"});
     m_rig.reset();
     m_store.reset();
@@ -105,6 +136,21 @@ bool WindowPlaceTest::xdo(const QStringList &args)
     const bool ok = QProcess::execute(QStringLiteral("xdotool"), args) == 0;
     QTest::qWait(60);
     return ok;
+}
+
+bool WindowPlaceTest::screenSize(QSize size)
+{
+    const QString mode = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    const auto xrandr = [](const QStringList &args) {
+        return QProcess::execute(QStringLiteral("xrandr"), args) == 0;
+    };
+    // Xvfb has one output, "screen", that knows only the size it started with.
+    if (!test::runTool(QStringLiteral("xrandr"), {}).contains("   " + mode + " ")) {
+        const QString w = QString::number(size.width()), h = QString::number(size.height());
+        xrandr({"--newmode", mode, "0", w, w, w, w, h, h, h, h});
+        xrandr({"--addmode", "screen", mode});
+    }
+    return xrandr({"--output", "screen", "--mode", mode, "--fb", mode});
 }
 
 bool WindowPlaceTest::load()
@@ -328,6 +374,67 @@ void WindowPlaceTest::renewalLeavesAMinimizedWindowMinimized()
                           {"-id", QString::number(m_rig.window()->winId()), "_NET_WM_STATE"})
                 .contains("_NET_WM_STATE_HIDDEN"));
     QVERIFY(!m_rig.window()->isExposed());
+}
+
+void WindowPlaceTest::aboveAFocusedFullScreenWindow()
+{
+    QVERIFY2(load(), qPrintable(m_rig.error()));
+    QQuickWindow *own = m_rig.window();
+    Slides slides;
+    slides.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&slides));
+    slides.requestActivate();
+    QTRY_VERIFY(slides.isActive());
+    const QPoint face = own->geometry().center();
+    QTRY_COMPARE(shownAt(face), Slides::Colour);
+
+    // Seen again after the next renewal, the show keeping the focus.
+    QVERIFY(waitForRenewal());
+    QTRY_VERIFY(shownAt(face) != Slides::Colour);
+    QVERIFY(slides.isActive());
+
+    // A click starts the count and leaves the keyboard with the show; a drag still moves.
+    const QPoint start =
+        own->mapToGlobal(m_rig.item("btnStart")
+                             ->mapToScene(m_rig.item("btnStart")->boundingRect().center())
+                             .toPoint());
+    QVERIFY(xdo({"mousemove", QString::number(start.x()), QString::number(start.y())}));
+    QTest::qWait(400); // the dock fades in under the pointer
+    QVERIFY(xdo({"click", "1"}));
+    QTRY_VERIFY(m_rig.overlay()->countdown()->running());
+    QVERIFY(slides.isActive());
+    const QPoint before = test::serverGeometry(*own).topLeft();
+    QVERIFY(xdo({"mousemove", QString::number(face.x()), QString::number(face.y() - 40)}));
+    QVERIFY(xdo({"mousedown", "1"}));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(xdo({"mousemove_relative", "--", "-10", "10"}));
+    QVERIFY(xdo({"mouseup", "1"}));
+    QTRY_COMPARE(test::serverGeometry(*own).topLeft(), before + QPoint(-40, 40));
+    QVERIFY(slides.isActive());
+
+    // Once the show is over, the window manager has the window again, kept above.
+    slides.showNormal();
+    slides.resize(400, 300);
+    QVERIFY(waitForRenewal());
+    QTRY_VERIFY(test::stackedAbove(*own, slides));
+}
+
+void WindowPlaceTest::shrunkScreenKeepsTheWindow()
+{
+    QVERIFY2(load(), qPrintable(m_rig.error()));
+    QQuickWindow *own = m_rig.window();
+    QTRY_COMPARE(serverPosition(*own), QPoint(1500, 56));
+    // Shrunk with the sheet open: the enlarged window comes onto the screen,
+    // and closing the sheet puts it where it was, as far as the screen lets it.
+    m_rig.overlay()->openSettings();
+    QVERIFY(waitSettled());
+    QTRY_COMPARE(own->size(), QSize(400, 510));
+    QVERIFY(screenSize(QSize(1280, 720)));
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1280, 720));
+    QTRY_COMPARE(serverPosition(*own), QPoint(880, 56));
+    m_rig.overlay()->closeSettings();
+    QVERIFY(waitSettled());
+    QTRY_COMPARE(test::serverGeometry(*own), QRect(900, 56, 380, 220));
 }
 
 QTEST_MAIN(WindowPlaceTest)

@@ -75,6 +75,7 @@ private slots:
     void renewalsGoOnMinimizedAndWithTheSheetOpen();
     void failedRenewalChangesNothing();
     void withoutHost();
+    void openingTheSheetTakesTheFocus();
 
     void enlarge_data();
     void enlarge();
@@ -411,6 +412,19 @@ void WindowSequencesTest::withoutHost()
     QVERIFY(!overlay->window()->settingsView().savedBounds());
     overlay->closeSettings();
     QVERIFY(!overlay->window()->settingsView().busy());
+}
+
+void WindowSequencesTest::openingTheSheetTakesTheFocus()
+{
+    // The sheet needs the keyboard, also where the click that opened it
+    // left the focus with a full-screen show.
+    auto overlay = makeOverlay();
+    start(*overlay);
+    QVERIFY(settle());
+    takeCalls();
+    overlay->openSettings();
+    QVERIFY(settle());
+    QCOMPARE(takeCalls().value(0), QStringLiteral("focusWindow"));
 }
 
 // --- The settings sheet's window ------------------------------------------

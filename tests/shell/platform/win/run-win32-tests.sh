@@ -25,7 +25,7 @@ exe=$work/tst_nativewindow.exe
 "$cxx" -std=c++20 -O1 -Wall -Wextra -Werror -static -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 \
     -I"$src" \
     "$src/shell/platform/win/NativeWindow.cpp" "$src/tests/shell/platform/win/tst_nativewindow.cpp" \
-    -o "$exe" -luser32 -lshcore || { echo "FAIL: cross-compile"; exit 1; }
+    -o "$exe" -luser32 -lshcore -lshell32 || { echo "FAIL: cross-compile"; exit 1; }
 
 # The layer takes the foreground without synthesizing input: a fake key press
 # would reach the application in front.

@@ -3,6 +3,8 @@
 #include "shell/platform/win/NativeWindow.h"
 #include "tests/shell/platform/win/WinCheck.h"
 
+#include <shellapi.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,8 +15,18 @@ using namespace quelvaro::wincheck;
 
 namespace {
 
+// The shell's notification state the test windows see, in place of the real one.
+int givenNotificationState = QUNS_ACCEPTS_NOTIFICATIONS;
+int pressesSeen = 0;
+
 LRESULT CALLBACK bandProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_MOUSEACTIVATE) {
+        const LRESULT answer = mouseActivation(givenNotificationState);
+        return answer ? answer : DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    if (msg == WM_LBUTTONDOWN)
+        ++pressesSeen;
     if (msg == WM_NCHITTEST) {
         const LRESULT hit = bandHitTest(hwnd, lParam);
         return hit == HTCLIENT || hit == HTNOWHERE ? DefWindowProcW(hwnd, msg, wParam, lParam)
@@ -452,6 +464,63 @@ void foregroundWhileAnotherApplicationIsInFront()
 
 // These checks run under Wine, which drops a layered window's opacity-only
 // updates: the layer must not be used there.
+void pressKeepsFocusAwayTable()
+{
+    CHECK(!pressKeepsFocusAway(QUNS_NOT_PRESENT));
+    CHECK(pressKeepsFocusAway(QUNS_BUSY));
+    CHECK(pressKeepsFocusAway(QUNS_RUNNING_D3D_FULL_SCREEN));
+    CHECK(pressKeepsFocusAway(QUNS_PRESENTATION_MODE));
+    CHECK(!pressKeepsFocusAway(QUNS_ACCEPTS_NOTIFICATIONS));
+    CHECK(!pressKeepsFocusAway(QUNS_QUIET_TIME));
+    CHECK(!pressKeepsFocusAway(QUNS_APP));
+    CHECK_EQ(mouseActivation(QUNS_PRESENTATION_MODE), LRESULT(MA_NOACTIVATE));
+    CHECK_EQ(mouseActivation(QUNS_ACCEPTS_NOTIFICATIONS), LRESULT(0));
+    // The real query answers something it knows.
+    const int state = userNotificationState();
+    CHECK(state >= QUNS_NOT_PRESENT && state <= QUNS_APP);
+}
+
+// A real click, from another thread as a hand's would be.
+void clickAt(int x, int y)
+{
+    SetCursorPos(x, y);
+    pump();
+    std::thread hand([] {
+        INPUT in[2]{};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, in, sizeof(INPUT));
+    });
+    for (int round = 0; round < 6; ++round)
+        pump();
+    hand.join();
+    pump();
+}
+
+void pressDuringAPresentationLeavesTheForeground()
+{
+    HWND show = makeWindow(false, 0, 0, 800, 600);
+    HWND ours = makeWindow(true, 820, 100, 380, 220);
+    SetForegroundWindow(show);
+    pump();
+    CHECK(GetForegroundWindow() == show);
+
+    givenNotificationState = QUNS_PRESENTATION_MODE;
+    pressesSeen = 0;
+    clickAt(1000, 200);
+    CHECK_EQ(pressesSeen, 1);
+    CHECK(GetForegroundWindow() == show);
+
+    // Outside a presentation the press takes the foreground, as before.
+    givenNotificationState = QUNS_ACCEPTS_NOTIFICATIONS;
+    clickAt(1000, 200);
+    CHECK_EQ(pressesSeen, 2);
+    CHECK(GetForegroundWindow() == ours);
+    DestroyWindow(ours);
+    DestroyWindow(show);
+}
+
 void opacityOnlyUpdatesUnderWine()
 {
     CHECK(!composesOpacityOnlyUpdates());
@@ -475,6 +544,8 @@ int main(int argc, char **argv)
     bandOnARealWindow();
     foregroundWhileAnotherApplicationIsInFront();
     opacityOnlyUpdatesUnderWine();
+    pressKeepsFocusAwayTable();
+    pressDuringAPresentationLeavesTheForeground();
 
     return quelvaro::wincheck::summary();
 }
