@@ -1,55 +1,13 @@
 #include "prefs/ReplacementFile.h"
 
-#include <QDir>
+#include "prefs/platform/FileCalls.h"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
-
-#ifdef Q_OS_WIN
-#include <string>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace quelvaro::prefs {
-
-namespace {
-
-// Asks the system to put the bytes of a written, closed file on the disk;
-// QFile has no call for it, and QSaveFile ignores its failure.
-QString syncToDisk(const QString &path)
-{
-#ifdef Q_OS_WIN
-    // Qt holds its files by system handle, not C descriptor (handle() is -1
-    // there), so the closed file is opened again to flush it.
-    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const bool synced = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
-    const DWORD why = GetLastError();
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
-    return synced ? QString() : QStringLiteral("cannot flush: ") + qt_error_string(int(why));
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    const int why = errno;
-    if (fd >= 0)
-        ::close(fd);
-    errno = why;
-    return synced ? QString() : qt_error_string(errno);
-#endif
-}
-
-} // namespace
 
 QString writeAndClose(QFileDevice &file, const QByteArray &bytes, Sync sync)
 {
@@ -104,20 +62,9 @@ QString ReplacementFile::write(const QByteArray &bytes)
 
 QString ReplacementFile::replace()
 {
-    // Replaces an existing file in one step on every system (QFile::rename
-    // refuses to); the scratch file is removed with this object on failure.
-#ifdef Q_OS_WIN
-    const std::wstring from = QDir::toNativeSeparators(m_scratch.fileName()).toStdWString();
-    const std::wstring to = QDir::toNativeSeparators(m_path).toStdWString();
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return QStringLiteral("cannot replace: ") + qt_error_string(int(GetLastError()));
-#else
-    std::error_code error;
-    std::filesystem::rename(QFileInfo(m_scratch).filesystemFilePath(),
-                            QFileInfo(m_path).filesystemFilePath(), error);
-    if (error)
-        return QString::fromLocal8Bit(error.message());
-#endif
+    // The scratch file is removed with this object on failure.
+    if (QString problem = replaceFile(m_scratch.fileName(), m_path); !problem.isEmpty())
+        return problem;
     m_placed = true;
     return {};
 }

@@ -92,22 +92,20 @@ Item {
 
     ParallelAnimation {
         id: pop
-        NumberAnimation {
+        Eased {
             target: time
             property: "opacity"
             from: 0
             to: 1
             duration: Theme.popMs
-            easing.type: Easing.BezierSpline
             easing.bezierCurve: Theme.entry
         }
-        NumberAnimation {
+        Eased {
             target: time
             property: "scale"
             from: 0.96
             to: 1
             duration: Theme.popMs
-            easing.type: Easing.BezierSpline
             easing.bezierCurve: Theme.entry
         }
     }

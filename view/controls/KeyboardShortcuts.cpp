@@ -2,6 +2,7 @@
 
 #include "timer/Countdown.h"
 #include "view/controls/KeyRules.h"
+#include "view/controls/platform/SpaceBar.h"
 #include "view/window/InputFields.h"
 
 #include <QKeyEvent>
@@ -15,15 +16,7 @@ namespace {
 // so that a layout mapping it to another character still toggles.
 bool isSpaceBar(const QKeyEvent &event)
 {
-    if (event.key() == Qt::Key_Space)
-        return true;
-#if defined(Q_OS_WIN)
-    return event.nativeScanCode() == 0x39;
-#elif defined(Q_OS_LINUX)
-    return event.nativeScanCode() == 65; // X11/XKB keycode of the space bar
-#else
-    return false;
-#endif
+    return event.key() == Qt::Key_Space || isSpaceBarScanCode(event.nativeScanCode());
 }
 
 bool isLetterR(const QKeyEvent &event)

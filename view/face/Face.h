@@ -38,7 +38,6 @@ class Face : public QObject
     // The countdown's digit colour, the warning blend included.
     Q_PROPERTY(QColor digitColor READ digitColor NOTIFY digitColorChanged FINAL)
     Q_PROPERTY(bool bgFaint READ bgFaint NOTIFY bgChanged FINAL)
-    Q_PROPERTY(bool fcWhite READ fcWhite NOTIFY colorModeChanged FINAL)
     Q_PROPERTY(bool fcBlack READ fcBlack NOTIFY colorModeChanged FINAL)
     Q_PROPERTY(QVariantList timeShadows READ timeShadows NOTIFY shadowsChanged FINAL)
     Q_PROPERTY(QColor previewColor READ previewColor NOTIFY colorModeChanged FINAL)
@@ -83,7 +82,6 @@ public:
     QColor plateColor() const { return m_plateColor; }
     QColor digitColor() const;
     bool bgFaint() const { return m_bgFaint; }
-    bool fcWhite() const { return !m_fcBlack; }
     bool fcBlack() const { return m_fcBlack; }
     QVariantList timeShadows() const;
     QColor previewColor() const;

@@ -2,12 +2,9 @@
 
 #include "view/Theme.h"
 #include "view/face/FitText.h"
+#include "view/paint/DeviceImageNode.h"
 
 #include <QQuickWindow>
-#include <QSGImageNode>
-
-#include <cmath>
-#include <memory>
 
 namespace quelvaro::view {
 
@@ -26,14 +23,11 @@ const TextLine &layoutFor(FaceText::Stack stack, qreal spacing, bool tabular)
     return TextRaster::layout(stack == FaceText::Display ? display : ui, spacing, tabular);
 }
 
-// The two image nodes and the textures they show, owned here so that a
-// replaced texture is freed exactly once on every backend.
+// The shadows' and the glyphs' images, the glyphs on top.
 struct FaceNode : QSGNode
 {
-    QSGImageNode *shadow = nullptr;
-    QSGImageNode *glyphs = nullptr;
-    std::unique_ptr<QSGTexture> shadowTexture;
-    std::unique_ptr<QSGTexture> glyphTexture;
+    DeviceImageNode *shadow = nullptr;
+    DeviceImageNode *glyphs = nullptr;
 };
 
 } // namespace
@@ -148,20 +142,17 @@ QImage FaceText::layerImage() const
     return m_raster.layer();
 }
 
-QRectF FaceText::nodeRect() const
+QPointF FaceText::scenePosition() const
 {
-    // The images lie on whole device pixels of the window.
-    const QPointF scenePos = parentItem() ? parentItem()->mapToScene(position()) : position();
-    const qreal dpr = m_raster.devicePixelRatio();
-    return QRectF(QPointF(layerOrigin()) / dpr - scenePos, QSizeF(m_raster.pixelSize()) / dpr);
+    // Where the item lies before its own scale: the images are placed from
+    // there, and a scaled item is filtered anyway.
+    return parentItem() ? parentItem()->mapToScene(position()) : position();
 }
 
 QPoint FaceText::layerOrigin() const
 {
-    const QPointF scenePos = parentItem() ? parentItem()->mapToScene(position()) : position();
-    const QPointF device =
-        (scenePos + m_raster.imageRect().topLeft()) * m_raster.devicePixelRatio();
-    return QPoint(int(std::round(device.x())), int(std::round(device.y())));
+    return DeviceImageNode::nearestDevicePixel(scenePosition() + m_raster.imageRect().topLeft(),
+                                               m_raster.devicePixelRatio());
 }
 
 void FaceText::invalidateShape()
@@ -245,10 +236,10 @@ QSGNode *FaceText::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     auto *root = static_cast<FaceNode *>(old);
     if (!root) {
         root = new FaceNode;
-        root->shadow = win->createImageNode();
-        root->glyphs = win->createImageNode();
-        for (QSGImageNode *n : {root->shadow, root->glyphs})
-            root->appendChildNode(n);
+        root->shadow = new DeviceImageNode(win);
+        root->glyphs = new DeviceImageNode(win);
+        root->appendChildNode(root->shadow);
+        root->appendChildNode(root->glyphs);
         m_shadowImageNew = m_glyphImageNew = true;
     }
     // Flat, the shadow node shows the glyphs over the shadows and the glyph
@@ -258,32 +249,28 @@ QSGNode *FaceText::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         m_shadowImageNew = m_glyphImageNew = true;
     }
     if (m_flat && (m_shadowImageNew || m_glyphImageNew)) {
-        std::unique_ptr<QSGTexture> t(win->createTextureFromImage(layerImage()));
-        root->shadow->setTexture(t.get());
-        root->shadowTexture = std::move(t);
+        root->shadow->setImage(win, layerImage());
         m_shadowImageNew = m_glyphImageNew = false;
     }
     if (m_shadowImageNew) {
-        std::unique_ptr<QSGTexture> t(win->createTextureFromImage(m_raster.shadowImage()));
-        root->shadow->setTexture(t.get());
-        root->shadowTexture = std::move(t);
+        root->shadow->setImage(win, m_raster.shadowImage());
         m_shadowImageNew = false;
     }
     if (m_glyphImageNew) {
-        std::unique_ptr<QSGTexture> t(win->createTextureFromImage(m_raster.glyphImage()));
-        root->glyphs->setTexture(t.get());
-        root->glyphTexture = std::move(t);
+        root->glyphs->setImage(win, m_raster.glyphImage());
         m_glyphImageNew = false;
     }
-    // The images lie on whole device pixels at their own size, so at scale 1
-    // every frame is a plain copy, never a resampling.
+    // At scale 1 every frame is a plain copy, never a resampling.
     m_unscaledNode = scale() == 1;
     const QSGTexture::Filtering filter = m_unscaledNode ? QSGTexture::Nearest : QSGTexture::Linear;
-    const QRectF rect = nodeRect();
-    root->shadow->setFiltering(filter);
-    root->shadow->setRect(rect);
-    root->glyphs->setFiltering(filter);
-    root->glyphs->setRect(m_flat ? QRectF() : rect);
+    const QPointF itemPos = scenePosition();
+    const QPointF imagePos = itemPos + m_raster.imageRect().topLeft();
+    const qreal dpr = m_raster.devicePixelRatio();
+    root->shadow->place(itemPos, imagePos, dpr, filter);
+    if (m_flat)
+        root->glyphs->hide();
+    else
+        root->glyphs->place(itemPos, imagePos, dpr, filter);
     return root;
 }
 

@@ -101,7 +101,7 @@ protected:
 private:
     void invalidateShape();
     void updateImplicitSize();
-    QRectF nodeRect() const;
+    QPointF scenePosition() const;
 
     QString m_text;
     qreal m_fontSize = 64;

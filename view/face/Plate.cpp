@@ -1,26 +1,15 @@
 #include "view/face/Plate.h"
 
+#include "view/paint/DeviceImageNode.h"
 #include "view/window/Compositor.h"
 
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGImageNode>
 #include <QtMath>
-
-#include <cmath>
-#include <memory>
 
 namespace quelvaro::view {
 
 namespace {
-
-// The image node and the texture it shows, owned here so that a replaced
-// texture is freed exactly once on every backend.
-struct PlateNode : QSGNode
-{
-    QSGImageNode *image = nullptr;
-    std::unique_ptr<QSGTexture> texture;
-};
 
 // Gives every pixel of `image` (premultiplied) at least `floor` alpha; the
 // ones below it become that much black.
@@ -185,26 +174,18 @@ QSGNode *Plate::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         delete old;
         return nullptr;
     }
-    auto *node = static_cast<PlateNode *>(old);
+    auto *node = static_cast<DeviceImageNode *>(old);
     if (!node) {
-        node = new PlateNode;
-        node->image = win->createImageNode();
-        node->appendChildNode(node->image);
+        node = new DeviceImageNode(win);
         m_imageNew = true;
     }
     if (m_imageNew) {
-        std::unique_ptr<QSGTexture> t(win->createTextureFromImage(m_image));
-        node->image->setTexture(t.get());
-        node->texture = std::move(t);
+        node->setImage(win, m_image);
         m_imageNew = false;
     }
     // Whole device pixels at the image's own size: every frame a plain copy.
-    const qreal dpr = m_image.devicePixelRatio();
     const QPointF scenePos = mapToScene(QPointF(0, 0));
-    const QPointF origin =
-        QPointF(std::round(scenePos.x() * dpr), std::round(scenePos.y() * dpr)) / dpr - scenePos;
-    node->image->setFiltering(QSGTexture::Nearest);
-    node->image->setRect(QRectF(origin, QSizeF(m_image.size()) / dpr));
+    node->place(scenePos, scenePos, m_image.devicePixelRatio());
     return node;
 }
 
