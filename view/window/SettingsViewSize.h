@@ -35,8 +35,6 @@ public:
 
     // The bounds before enlarging, in logical pixels; set while enlarged.
     const std::optional<QRectF> &savedBounds() const { return m_saved; }
-    // The window was maximized before enlarging; closing maximizes it again.
-    bool savedMaximized() const { return m_maximized; }
     // A sequence is under way.
     bool busy() const { return m_running != Sequence::None; }
 
@@ -60,7 +58,7 @@ private:
 
     shell::WindowHost *m_host;
     std::optional<QRectF> m_saved;
-    bool m_maximized = false;
+    bool m_maximized = false; // maximized before enlarging: closing maximizes again
     Sequence m_running = Sequence::None;
     // What the sheet asked for while a sequence ran.
     Sequence m_next = Sequence::None;
