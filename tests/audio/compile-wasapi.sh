@@ -12,11 +12,8 @@ if [ -z "$cxx" ] || [ ! -d "$qt_headers/QtCore" ]; then
     exit 77
 fi
 sources=()
-for f in "$src"/audio/*.cpp; do
-    case $(basename "$f") in
-    Pulse*) ;; # Linux only
-    *) sources+=("$f") ;;
-    esac
+for f in "$src"/audio/*.cpp "$src"/audio/platform/win/*.cpp; do
+    sources+=("$f")
 done
 "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Werror -D_WIN32_WINNT=0x0A00 -DWINVER=0x0A00 \
     -isystem "$qt_headers" -isystem "$qt_headers/QtCore" -I"$src" \
