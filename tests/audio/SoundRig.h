@@ -180,7 +180,11 @@ inline QString describe(const std::vector<Heard> &heard)
 // first 1.4 s after the last tick, on the end instant. The ticks are placed
 // to within `tickSlackMs`, the alarm's own spacing to 1.5 ms. Returns what
 // was heard when it differs, else nothing.
-inline QString lastSecondsMismatch(const std::vector<Heard> &heard, double tickSlackMs)
+// `alarmFirings` is how many ticker firings the alarm may come at: the end
+// instant falls on a firing, and where a firing may come a little early (the
+// Windows program's window timer) the alarm comes at the next one, 200 ms on.
+inline QString lastSecondsMismatch(const std::vector<Heard> &heard, double tickSlackMs,
+                                   int alarmFirings = 1)
 {
     static constexpr double Expected[] = {784, 1047, 1047, 1047, 880, 660, 880, 660, 880, 660};
     static constexpr double AlarmAt[] = {0, 220, 450, 670, 900, 1120};
@@ -189,7 +193,11 @@ inline QString lastSecondsMismatch(const std::vector<Heard> &heard, double tickS
         right = heard[i].freq == Expected[i];
     for (size_t i = 1; right && i < 4; ++i)
         right = std::fabs(heard[i].ms - heard[i - 1].ms - 1000) <= tickSlackMs;
-    right = right && std::fabs(heard[4].ms - heard[3].ms - 1400) <= tickSlackMs;
+    bool alarmRight = false;
+    for (int firing = 0; right && firing < alarmFirings; ++firing)
+        alarmRight =
+            alarmRight || std::fabs(heard[4].ms - heard[3].ms - 1400 - 200 * firing) <= tickSlackMs;
+    right = right && alarmRight;
     for (size_t i = 0; right && i < std::size(AlarmAt); ++i)
         right = std::fabs(heard[4 + i].ms - heard[4].ms - AlarmAt[i]) <= 1.5;
     return right ? QString() : describe(heard);

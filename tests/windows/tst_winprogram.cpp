@@ -512,11 +512,15 @@ void WinProgramTest::lastSecondsAndAlarmHeard()
     if (!SoundServer::available())
         QSKIP("no sound server (run under scripts/with-desktop)");
     const QString wrong =
-        lastSecondsMismatch(hear("totalSec=5\n", 5000 + 1800), WinePlacementSlackMs);
+        lastSecondsMismatch(hear("totalSec=5\n", 5000 + 1800), WinePlacementSlackMs, 2);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-// Past zero, a one-beep reminder every 5 s.
+// Past zero, a one-beep reminder every 5 s, each at the ticker's firing at or
+// after its multiple of 5 s. The firings fall on the multiples themselves,
+// and a firing of the Windows program's ticker (a window timer, on the
+// system's own timer tick) may come a little early: then the next firing,
+// 200 ms on, sounds it (seen once here: 5.2 s, then 4.8 s).
 void WinProgramTest::remindersHeard()
 {
     if (!SoundServer::available())
@@ -528,9 +532,12 @@ void WinProgramTest::remindersHeard()
     QVERIFY2(heard.size() == expected.size(), qPrintable(said));
     for (size_t i = 0; i < expected.size(); ++i)
         QVERIFY2(heard[i].freq == expected[i], qPrintable(said));
-    QVERIFY2(std::fabs(heard[6].ms - heard[0].ms - 5000) <= WinePlacementSlackMs &&
-                 std::fabs(heard[7].ms - heard[6].ms - 5000) <= WinePlacementSlackMs,
-             qPrintable(said));
+    const auto onAFiring = [&](const Heard &reminder, double multipleMs) {
+        const double after = reminder.ms - heard[0].ms;
+        return std::fabs(after - multipleMs) <= WinePlacementSlackMs ||
+               std::fabs(after - multipleMs - 200) <= WinePlacementSlackMs;
+    };
+    QVERIFY2(onAFiring(heard[6], 5000) && onAFiring(heard[7], 10000), qPrintable(said));
 }
 
 // The sound server killed under a counting program and started again: one
