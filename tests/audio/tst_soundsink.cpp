@@ -27,6 +27,17 @@ namespace {
 // less than that cannot make a gap in a tone.
 const audio::StreamTiming Roomy{400, 500};
 
+// The platform's real output, kept in `output` when it opens, so that the
+// test can read its state.
+AudioOutputFactory keptIn(audio::StreamOutput *&output)
+{
+    return [&output](QString *error) {
+        auto o = audio::StreamOutput::open(error);
+        output = static_cast<audio::StreamOutput *>(o.get());
+        return o;
+    };
+}
+
 } // namespace
 
 class SoundSinkTest : public QObject
@@ -141,11 +152,7 @@ void SoundSinkTest::unannouncedCuesWakeARestingStream()
     QVERIFY(recorder.waitLive());
     SystemClock clock;
     audio::StreamOutput *output = nullptr;
-    ToneCuePlayer cues(clock, [&output](QString *error) {
-        auto o = audio::StreamOutput::open(error);
-        output = static_cast<audio::StreamOutput *>(o.get());
-        return o;
-    });
+    ToneCuePlayer cues(clock, keptIn(output));
     cues.ensureAudio();
     QVERIFY(output);
     const double start = clock.nowMs();
@@ -188,11 +195,7 @@ void SoundSinkTest::aNewDefaultOutputIsFollowed()
     prefs.setOtRemind(false);
     SystemClock clock;
     audio::StreamOutput *output = nullptr;
-    ToneCuePlayer cues(clock, [&output](QString *error) {
-        auto o = audio::StreamOutput::open(error);
-        output = static_cast<audio::StreamOutput *>(o.get());
-        return o;
-    });
+    ToneCuePlayer cues(clock, keptIn(output));
     // Opened ahead, as the program does once its window shows.
     cues.ensureAudio();
     QTRY_VERIFY_WITH_TIMEOUT(output->shared().resting.load(), 5000);
